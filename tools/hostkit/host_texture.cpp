@@ -1,0 +1,107 @@
+#include "tools/hostkit/host_texture.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "tools/hostkit/scoped_gl_state.h"
+
+namespace hostkit {
+namespace {
+
+// Image rows run top first; texture rows bottom first.
+template <typename Channel>
+std::vector<Channel> BottomRowFirst(const std::vector<Channel>& rgba, uint32_t width,
+                                    uint32_t height) {
+  std::vector<Channel> flipped(rgba.size());
+  const size_t rowLength = size_t{width} * 4;
+  for (uint32_t row = 0; row < height; ++row) {
+    std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * rowLength), rowLength,
+                flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowLength));
+  }
+  return flipped;
+}
+
+template <typename Channel>
+uint32_t CreateTexture(GLenum internalFormat, GLenum type, const std::vector<Channel>& rgba,
+                       uint32_t width, uint32_t height, uint32_t allocatedWidth,
+                       uint32_t allocatedHeight) {
+  ScopedTexture2DBinding binding;
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<Channel> margin(size_t{allocatedWidth} * allocatedHeight * 4, Channel{0});
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat),
+               static_cast<GLsizei>(allocatedWidth), static_cast<GLsizei>(allocatedHeight), 0,
+               GL_RGBA, type, margin.data());
+  const std::vector<Channel> rows = BottomRowFirst(rgba, width, height);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                  GL_RGBA, type, rows.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+}  // namespace
+
+HostTexture::HostTexture(HostTexture&& other) noexcept { *this = std::move(other); }
+
+HostTexture& HostTexture::operator=(HostTexture&& other) noexcept {
+  std::swap(id_, other.id_);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(allocatedWidth_, other.allocatedWidth_);
+  std::swap(allocatedHeight_, other.allocatedHeight_);
+  return *this;
+}
+
+HostTexture HostTexture::CreateRGBA8(const Image& picture, uint32_t allocatedWidth,
+                                     uint32_t allocatedHeight) {
+  HostTexture texture;
+  texture.width_ = picture.width;
+  texture.height_ = picture.height;
+  texture.allocatedWidth_ = std::max(allocatedWidth, picture.width);
+  texture.allocatedHeight_ = std::max(allocatedHeight, picture.height);
+  texture.id_ = CreateTexture(GL_RGBA8, GL_UNSIGNED_BYTE, picture.rgba, picture.width,
+                              picture.height, texture.allocatedWidth_, texture.allocatedHeight_);
+  return texture;
+}
+
+HostTexture HostTexture::CreateRGBAFloat(const FloatImage& picture, uint32_t allocatedWidth,
+                                         uint32_t allocatedHeight) {
+  HostTexture texture;
+  texture.width_ = picture.width;
+  texture.height_ = picture.height;
+  texture.allocatedWidth_ = std::max(allocatedWidth, picture.width);
+  texture.allocatedHeight_ = std::max(allocatedHeight, picture.height);
+  texture.id_ = CreateTexture(GL_RGBA32F, GL_FLOAT, picture.rgba, picture.width, picture.height,
+                              texture.allocatedWidth_, texture.allocatedHeight_);
+  return texture;
+}
+
+void HostTexture::Update(const Image& picture) {
+  if (id_ == 0 || picture.width != width_ || picture.height != height_) return;
+  ScopedTexture2DBinding binding;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<uint8_t> rows = BottomRowFirst(picture.rgba, width_, height_);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_),
+                  static_cast<GLsizei>(height_), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+}
+
+InputTexture HostTexture::AsInput() const {
+  return InputTexture{id_, width_, height_, allocatedWidth_, allocatedHeight_};
+}
+
+void HostTexture::Release() {
+  if (id_ == 0) return;
+  glDeleteTextures(1, &id_);
+  id_ = 0;
+}
+
+}  // namespace hostkit
