@@ -1,0 +1,22 @@
+
+// The straight colour of a premultiplied one; black where there is next to no coverage.
+vec3 _straight(vec4 pm) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0); }
+
+// The input picture (premultiplied). It may fill only maxUV of its texture.
+vec4 srcPM(vec2 p) { return texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV); }
+vec3 srcRGB(vec2 p) { return _straight(srcPM(p)); }
+
+// The person mask at full resolution, in the same three modes as the mask field.
+float maskAt(vec2 p) {
+  vec4 c = srcPM(p);
+  if (Scope < 0.5) return 1.0;  // "Full Frame": the whole picture is the subject
+  int mode = int(Mask_Source + 0.5);
+  if (mode == 1) {
+    // Luma key; fully transparent pixels are never keyed in.
+    return smoothstep(Luma_Key - 0.04, Luma_Key + 0.04, luma(_straight(c))) * step(1e-4, c.a);
+  }
+  if (mode == 2) return 1.0;
+  return c.a;
+}
+
+vec4 field(vec2 p) { return texture(maskField, clamp(p, 0.0, 1.0)); }

@@ -1,0 +1,106 @@
+#include "framework/shader_assembly.h"
+
+#include "framework/sanitiser.h"
+#include "framework_glsl.h"
+
+namespace fx {
+namespace {
+
+constexpr std::string_view kEffectMain = "void main()";
+
+// The library in the order GLSL needs: each function before its first use.
+constexpr const std::string_view* kCommonLibraryPieces[] = {
+    &fxglsl::common_01_fields_memory_glsl, &fxglsl::common_02_math_noise_glsl,
+    &fxglsl::common_03_input_glsl,         &fxglsl::common_04_volume3d_glsl,
+    &fxglsl::common_05_compositing_glsl,   &fxglsl::common_06_physics_glsl,
+    &fxglsl::common_07_studio3d_glsl,      &fxglsl::common_08_brand_kit_glsl,
+};
+
+std::string ReplaceFirst(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result(text);
+  size_t pos = result.find(from);
+  if (pos != std::string::npos) result.replace(pos, from.size(), to);
+  return result;
+}
+
+// Left to right, wherever it stands: inside longer identifiers and comments too.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  size_t pos = text.find(from);
+  while (pos != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos = text.find(from, pos + to.size());
+  }
+  return text;
+}
+
+std::string SwitchLine(std::string_view macro, bool on) {
+  return "#define " + std::string(macro) + (on ? " 1\n" : " 0\n");
+}
+
+// Common library, then the effect's code, then the program's entry, with every guarded
+// built-in rewritten.
+std::string SanitisedBody(std::string_view effectCopy, std::string_view entry) {
+  std::string body = CommonLibraryText();
+  body += effectCopy;
+  body += entry;
+  SanitiseCalls(body);
+  return body;
+}
+
+// The pre and state programs: only their own define, the uniforms the library does not
+// declare, and an entry writing fxPre or fxState.
+std::string BuildMemorySource(std::string_view effectCode, std::string_view defineLine,
+                              std::string_view entry) {
+  std::string source(defineLine);
+  source +=
+      "vec2 fxUV;\n"
+      "vec2 fxUV0;\n"
+      "uniform sampler2D revealField;\n";
+  source += fxglsl::safe_math_glsl;
+  source += SanitisedBody(ReplaceFirst(effectCode, kEffectMain, "void fxUnusedMainDor()"), entry);
+  return source;
+}
+
+}  // namespace
+
+bool WantsGenericInertia(std::string_view effectCode) {
+  return effectCode.find("bodyVel") == std::string_view::npos &&
+         effectCode.find("inertia") == std::string_view::npos;
+}
+
+const std::string& CommonLibraryText() {
+  static const std::string text = [] {
+    std::string joined;
+    for (const std::string_view* piece : kCommonLibraryPieces) joined += *piece;
+    return joined;
+  }();
+  return text;
+}
+
+std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitches& switches) {
+  std::string code = SwitchLine("FX_GENERIC_INERTIA", switches.genericInertia) +
+                     SwitchLine("FX_MAKE_3D", switches.make3D) +
+                     SwitchLine("FX_MOTION_REVEAL", switches.motionReveal) +
+                     SwitchLine("FX_BRAND", switches.brand);
+  code +=
+      "vec2 fxUV;\n"
+      "vec2 fxUV0;\n"
+      "uniform sampler2D revealField;\n"
+      "uniform sampler2D inertiaField;\n"
+      "uniform float fxInertiaPre;\n";
+  code += fxglsl::safe_math_glsl;
+  std::string mainCopy =
+      ReplaceAll(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
+  code += SanitisedBody(mainCopy, fxglsl::main_wrapper_glsl);
+  return code;
+}
+
+std::string BuildPreSource(std::string_view effectCode) {
+  return BuildMemorySource(effectCode, "#define FX_PRE 1\n", fxglsl::pre_entry_glsl);
+}
+
+std::string BuildStateSource(std::string_view effectCode) {
+  return BuildMemorySource(effectCode, "#define FX_STATE 1\n", fxglsl::state_entry_glsl);
+}
+
+}  // namespace fx
