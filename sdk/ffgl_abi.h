@@ -20,8 +20,7 @@ union FFMixed {
   void* PointerValue;
 };
 
-using PlugMainFn = FFMixed(FFGL_CALL*)(uint32_t functionCode, FFMixed inputValue,
-                                       void* instanceID);
+using PlugMainFn = FFMixed(FFGL_CALL*)(uint32_t functionCode, FFMixed inputValue, void* instanceID);
 using LogCallbackFn = void (*)(char* message);
 using SetLogCallbackFn = void(FFGL_CALL*)(LogCallbackFn callback);
 

@@ -1,0 +1,38 @@
+// The analysis fields of one framework object: the mask field with its blurs
+// and smoothing, the motion field, the physics field and the inertia
+// low-pass, all 480 texels wide.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "framework/frame_context.h"
+#include "framework/framework_programs.h"
+#include "sdk/plugin_manager.h"
+
+namespace fx {
+
+class AnalysisFields {
+ public:
+  // Makes the whole field-size group again when the size changed or any of
+  // its targets is missing; false when a target could not be made.
+  bool EnsureTargets(Size fieldSize, bool motionEnabled, bool genericInertia);
+
+  // The fields group of one frame (mask, blurs, field stabiliser, motion,
+  // frame interval, physics, inertia low-pass). Leaves the viewport to the
+  // caller.
+  void Run(const FrameContext& frame, FrameworkPrograms& programs, const CFFGLPluginManager& params,
+           bool motionEnabled, bool genericInertia);
+
+  // GL teardown: targets released and the remembered size forgotten; warm-up
+  // counters and the frame interval keep their values.
+  void Release();
+
+  GLuint MaskField() const;
+  GLuint MotionField() const;
+  GLuint PhysicsField() const;
+  GLuint InertiaField() const;  // 0 when the inertia field does not exist
+  // The host-time interval between frames, clamped to 1/240 .. 1/15 s.
+  float FrameInterval() const;
+};
+
+}  // namespace fx

@@ -1,0 +1,177 @@
+#include "framework/effect_memory.h"
+
+#include <algorithm>
+
+#include "framework/pass_drawing.h"
+
+namespace fx {
+namespace {
+
+void SetFrameUniforms(sdk::ShaderProgram& program, const FrameContext& frame,
+                      const MemoryInputs& inputs) {
+  program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+  program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+  program.Set("beatClock", inputs.beatClock);
+}
+
+void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTarget& target) {
+  program.Set(name, 1.0f / static_cast<float>(target.Width()),
+              1.0f / static_cast<float>(target.Height()));
+}
+
+// The motion field is bound only when it is on; an unbound unit 3 samples as
+// zero, which is what an effect without it must see.
+PassInput MotionInput(const MemoryInputs& inputs) { return {"motionField", 3, inputs.motionField}; }
+
+}  // namespace
+
+void EffectMemory::RunPre(const FrameContext& frame, FrameworkPrograms& programs,
+                          const FXOptions& options, const MemoryInputs& inputs,
+                          const PrepareProgram& prepare) {
+  const Size size =
+      PreSize(frame.scaled, options.preScale, options.prePixelBudget, options.fixedPreSize);
+  if (size != preSize_ || !pre_.Exists()) {
+    pre_.Release();
+    const GLenum format = options.fixedPreSize.width > 0 ? GL_RGBA32F : GL_RGBA16F;
+    preSize_ = pre_.Create(size.width, size.height, format) ? size : Size{};
+  }
+  if (preSize_.IsEmpty()) return;
+  DrawPass(*frame.quad, programs.pre, pre_,
+           {{"inputTexture", 0, frame.currentInput},
+            {"maskField", 1, inputs.maskField},
+            MotionInput(inputs),
+            {"physField", 5, inputs.physField}},
+           [&](sdk::ShaderProgram& program) {
+             prepare(program);
+             program.Set("resolution", static_cast<float>(frame.scaled.size.width),
+                         static_cast<float>(frame.scaled.size.height));
+             SetFrameUniforms(program, frame, inputs);
+             SetTexel(program, "preTexel", pre_);
+           });
+  frame.RestoreHostViewport();
+}
+
+void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& programs,
+                            const FXOptions& options, const MemoryInputs& inputs,
+                            const PrepareProgram& prepare) {
+  const Size size =
+      ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3], options.stateScale);
+  bool pairIsNew = false;
+  if (size != stateSize_ || !state_[0].Exists()) {
+    pairIsNew = state_.Create(size.width, size.height, GL_RGBA16F);
+    stateSize_ = pairIsNew ? size : Size{};
+    if (!pairIsNew) state_.Release();
+  }
+
+  const double now = frame.hostTime;
+  const double sinceLast = now - lastStateTime_;
+  if (pairIsNew || lastStateTime_ < 0.0 || now < lastStateTime_ || sinceLast > 1.0) {
+    // A new pair, a pause or a clock that went back starts from a cleared state.
+    stateInterval_ = 1.0f / 60.0f;
+    if (!stateSize_.IsEmpty()) {
+      for (int i = 0; i < 2; ++i) {
+        sdk::ScopedFramebufferBinding binding(state_[i].FramebufferId());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+    }
+  } else {
+    stateInterval_ = std::clamp(static_cast<float>(sinceLast), 1.0f / 240.0f, 1.0f / 15.0f);
+  }
+  lastStateTime_ = now;
+  if (stateSize_.IsEmpty() || options.stateIterations <= 0) return;
+
+  const sdk::RenderTarget* pre = PreTarget();
+  for (int iteration = 0; iteration < options.stateIterations; ++iteration) {
+    DrawPass(*frame.quad, programs.state, state_.Older(),
+             {{"inputTexture", 0, frame.currentInput},
+              {"maskField", 1, inputs.maskField},
+              MotionInput(inputs),
+              {"preTex", 4, pre != nullptr ? pre->TextureId() : 0},
+              {"physField", 5, inputs.physField},
+              {"stateTex", 8, state_.Newer().TextureId()}},
+             [&](sdk::ShaderProgram& program) {
+               program.Set("stateIter", iteration);
+               prepare(program);
+               program.Set("resolution", static_cast<float>(frame.hostViewport[2]),
+                           static_cast<float>(frame.hostViewport[3]));
+               SetFrameUniforms(program, frame, inputs);
+               SetTexel(program, "stateTexel", state_.Newer());
+               program.Set("stateDt", stateInterval_);
+               if (pre != nullptr) SetTexel(program, "preTexel", *pre);
+             });
+    state_.Flip();
+  }
+  frame.RestoreHostViewport();
+}
+
+void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& programs,
+                              const FXOptions& options, float historyInterval) {
+  const int count = std::clamp(options.historyFrames, 0, kMaxHistoryFrames);
+  if (count == 0) return;
+  const Size size =
+      ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3], options.historyScale);
+  bool remade = false;
+  if (size != historySize_ || !history_[0].Exists()) {
+    for (sdk::RenderTarget& target : history_) target.Release();
+    bool allMade = true;
+    for (int slot = 0; slot < count && allMade; ++slot) {
+      allMade = history_[slot].Create(size.width, size.height, GL_RGBA8);
+    }
+    historySize_ = allMade ? size : Size{};
+    remade = true;
+  }
+
+  const double now = frame.hostTime;
+  const bool fillAll =
+      remade || lastCaptureTime_ < 0.0 || now < lastCaptureTime_ || now - lastCaptureTime_ > 1.5;
+  if (historySize_.IsEmpty()) return;
+  if (!fillAll && now - lastCaptureTime_ < historyInterval) return;
+
+  if (fillAll) {
+    for (int slot = 0; slot < count; ++slot) Capture(frame, programs.historyCapture, slot);
+    nextHistorySlot_ = 0;
+  } else {
+    Capture(frame, programs.historyCapture, nextHistorySlot_);
+    nextHistorySlot_ = (nextHistorySlot_ + 1) % count;
+  }
+  lastCaptureTime_ = now;
+  frame.RestoreHostViewport();
+}
+
+void EffectMemory::Capture(const FrameContext& frame, sdk::ShaderProgram& program, int slot) {
+  DrawPass(*frame.quad, program, history_[slot], {{"inputTexture", 0, frame.currentInput}},
+           [&](sdk::ShaderProgram& p) { p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]); });
+  captureTimes_[slot] = frame.hostTime;
+}
+
+void EffectMemory::Release() {
+  pre_.Release();
+  preSize_ = {};
+  state_.Release();
+  stateSize_ = {};
+  lastStateTime_ = -1.0;
+  for (sdk::RenderTarget& target : history_) target.Release();
+  historySize_ = {};
+  nextHistorySlot_ = 0;
+  lastCaptureTime_ = -1.0;
+}
+
+const sdk::RenderTarget* EffectMemory::PreTarget() const {
+  return preSize_.IsEmpty() ? nullptr : &pre_;
+}
+
+const sdk::RenderTarget* EffectMemory::StateTarget() const {
+  return stateSize_.IsEmpty() ? nullptr : &state_.Newer();
+}
+
+GLuint EffectMemory::EchoTexture(int frameCount, int unit) const {
+  return history_[EchoSlot(nextHistorySlot_, frameCount, unit)].TextureId();
+}
+
+float EffectMemory::EchoAge(int frameCount, int unit, double hostTime) const {
+  const double capturedAt = captureTimes_[EchoSlot(nextHistorySlot_, frameCount, unit)];
+  return static_cast<float>(std::max(0.0, hostTime - capturedAt));
+}
+
+}  // namespace fx

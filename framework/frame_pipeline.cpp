@@ -1,0 +1,198 @@
+// The render hook: one frame's groups of passes, always in this order:
+// stab, fields, hist, pre, state, main, blit (and debris, when it exists).
+#include <cmath>
+#include <optional>
+
+#include "framework/fx_base.h"
+#include "framework/pass_drawing.h"
+#include "framework_glsl.h"
+
+namespace {
+
+bool ValidTexture(const ffgl::TextureStruct* texture) {
+  return texture != nullptr && texture->Width > 0 && texture->Height > 0 &&
+         texture->HardwareWidth > 0 && texture->HardwareHeight > 0;
+}
+
+}  // namespace
+
+fx::FrameParams FXBase::ReadFrameParams() const {
+  fx::FrameParams params;
+  params.maskSource = ParamValue("Mask_Source", 0.0f);
+  const ffglqs::Param* scope = FindParam("Scope");
+  params.personScope = scope == nullptr || scope->GetValue() >= 0.5f;
+  params.lumaKey = ParamValue("Luma_Key", 0.12f);
+  params.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
+  params.motionMode = ParamValue("Motion_Mode", 0.0f);
+  params.motion = ParamValue("Motion", 1.0f);
+  params.inertia = ParamValue("Inertia", 1.0f);
+  params.debris = ParamValue("Debris", 0.0f);
+  params.material = static_cast<int>(std::lround(ParamValue("Material", 0.0f)));
+  return params;
+}
+
+bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
+  if (data.numInputTextures == 0 || data.inputTextures == nullptr) return false;
+  const ffgl::TextureStruct* input = data.inputTextures[0];
+  if (!ValidTexture(input)) return false;
+
+  fx::FrameContext& frame = frame_;
+  frame.quad = &Quad();
+  frame.hostInputTexture = input->Handle;
+  frame.currentInput = input->Handle;
+  frame.inputPicture = {static_cast<int>(input->Width), static_cast<int>(input->Height)};
+  frame.inputAllocated = {static_cast<int>(input->HardwareWidth),
+                          static_cast<int>(input->HardwareHeight)};
+  frame.maxUV[0] = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
+  frame.maxUV[1] = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
+
+  frame.viewportSize = {static_cast<int>(GetViewport().width),
+                        static_cast<int>(GetViewport().height)};
+  frame.fieldSize = fx::FieldSize(frame.viewportSize.width, frame.viewportSize.height);
+  frame.fieldTexel[0] = 1.0f / static_cast<float>(frame.fieldSize.width);
+  frame.fieldTexel[1] = 1.0f / static_cast<float>(frame.fieldSize.height);
+  if (!fields_.EnsureTargets(frame.fieldSize, options_.motionField, options_.genericInertia)) {
+    return false;
+  }
+
+  frame.params = ReadFrameParams();
+  glGetIntegerv(GL_VIEWPORT, frame.hostViewport);
+  frame.hostTime = Clock().HostTime();
+
+  const ffglqs::Param* renderScale = FindParam("Render_Scale");
+  frame.renderScale =
+      fx::RenderScale(renderScale ? renderScale->GetValue() : 0.0f, renderScale != nullptr,
+                      frame.hostViewport[2], frame.hostViewport[3]);
+  frame.scaled = fx::ScaleSize(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
+  frame.inertiaLowpassWanted =
+      options_.genericInertia &&
+      static_cast<double>(frame.scaled.size.width) * frame.scaled.size.height > 4000000.0;
+  return true;
+}
+
+FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
+  if (!BeginFrame(data)) return FF_FAIL;
+  fx::FrameContext& frame = frame_;
+
+  stabiliser_.Run(frame, programs_, *this, options_.motionReveal, fields_.FrameInterval());
+
+  fields_.Run(frame, programs_, *this, options_.motionField, options_.genericInertia);
+  frame.RestoreHostViewport();
+  OnFieldsReady();
+
+  if (options_.historyFrames > 0) {
+    const ffglqs::Param* delay = FindParam("Delay");
+    const float interval =
+        delay != nullptr ? std::max(0.02f, delay->GetValue()) : options_.historyInterval;
+    memory_.RunHistory(frame, programs_, options_, interval);
+  }
+  const fx::MemoryInputs memoryInputs{fields_.MaskField(),
+                                      options_.motionField ? fields_.MotionField() : 0u,
+                                      fields_.PhysicsField(), barCounter_ + Clock().BarPhase()};
+  const fx::PrepareProgram prepare = [this](sdk::ShaderProgram& program) {
+    PrepareMemoryProgram(program);
+  };
+  if (options_.pre) memory_.RunPre(frame, programs_, options_, memoryInputs, prepare);
+  if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
+
+  const sdk::RenderTarget* mainTarget = ChooseMainTarget();
+  RunMainPass(mainTarget);
+  if (mainTarget != nullptr) BlitToHost(*mainTarget);
+  return FF_SUCCESS;
+}
+
+void FXBase::PrepareMemoryProgram(sdk::ShaderProgram& program) {
+  SendDefaultUniforms(program);
+  SendParams(program);
+}
+
+// Debris is not part of this build, so the choice is between the host's
+// framebuffer and the pooled scaled target.
+const sdk::RenderTarget* FXBase::ChooseMainTarget() {
+  if (frame_.renderScale >= 0.999f) return nullptr;
+  if (!fx::EnsureFirstUseProgram(programs_.outputBlit, programs_.outputBlitFailed,
+                                 fxglsl::analysis_output_blit_frag_glsl)) {
+    return nullptr;
+  }
+  const fx::Size size = frame_.scaled.size;
+  if (!scaledOutput_.Acquire(size.width, size.height)) {
+    scaledOutputSize_ = {};
+    return nullptr;
+  }
+  scaledOutputSize_ = size;
+  return scaledOutput_.Target();
+}
+
+void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
+  sdk::ShaderProgram& program = MainShader();
+  glUseProgram(program.GetGLID());
+  std::optional<sdk::ScopedFramebufferBinding> targetBinding;
+  if (offscreenTarget != nullptr) {
+    targetBinding.emplace(offscreenTarget->FramebufferId());
+    glViewport(0, 0, offscreenTarget->Width(), offscreenTarget->Height());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  fx::ScopedPassInputs inputs(program);
+  inputs.Bind({"inputTexture", 0, frame_.currentInput});
+  program.Set("maxUV", frame_.maxUV[0], frame_.maxUV[1]);
+  program.Set("fieldTexel", frame_.fieldTexel[0], frame_.fieldTexel[1]);
+  if (offscreenTarget != nullptr) {
+    program.Set("resolution", static_cast<float>(offscreenTarget->Width()),
+                static_cast<float>(offscreenTarget->Height()));
+  }
+  inputs.Bind({"maskField", 1, fields_.MaskField()});
+  // Bars are counted here only, so programs drawn earlier in the frame see
+  // the count before a wrap.
+  const float barPhase = Clock().BarPhase();
+  if (barPhase < lastBarPhase_ - 0.5f) barCounter_ += 1.0f;
+  lastBarPhase_ = barPhase;
+  program.Set("beatClock", barCounter_ + barPhase);
+
+  if (options_.motionField) inputs.Bind({"motionField", 3, fields_.MotionField()});
+  inputs.Bind({"physField", 5, fields_.PhysicsField()});
+  if (options_.genericInertia) {
+    const bool inertiaBound = frame_.inertiaLowpassWanted && fields_.InertiaField() != 0;
+    if (inertiaBound) inputs.Bind({"inertiaField", 15, fields_.InertiaField()});
+    program.Set("fxInertiaPre", inertiaBound ? 1.0f : 0.0f);
+  }
+  if (options_.motionReveal && stabiliser_.RevealField() != 0) {
+    inputs.Bind({"revealField", 6, stabiliser_.RevealField()});
+  }
+  const int historyFrames = options_.historyFrames;
+  if (historyFrames > 0 && memory_.HistoryReady()) {
+    static const char* const kEchoSamplers[] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
+    float ages[4];
+    for (int unit = 0; unit < 4; ++unit) {
+      inputs.Bind({kEchoSamplers[unit], static_cast<GLuint>(9 + unit),
+                   memory_.EchoTexture(historyFrames, unit)});
+      ages[unit] = memory_.EchoAge(historyFrames, unit, frame_.hostTime);
+    }
+    program.Set("echoAge", ages[0], ages[1], ages[2], ages[3]);
+    program.Set("echoCount", historyFrames);
+  }
+  if (const sdk::RenderTarget* state = options_.state ? memory_.StateTarget() : nullptr) {
+    inputs.Bind({"stateTex", 8, state->TextureId()});
+    program.Set("stateTexel", 1.0f / static_cast<float>(state->Width()),
+                1.0f / static_cast<float>(state->Height()));
+    program.Set("stateDt", memory_.StateInterval());
+  }
+  if (const sdk::RenderTarget* pre = options_.pre ? memory_.PreTarget() : nullptr) {
+    inputs.Bind({"preTex", 4, pre->TextureId()});
+    program.Set("preTexel", 1.0f / static_cast<float>(pre->Width()),
+                1.0f / static_cast<float>(pre->Height()));
+  }
+
+  if (options_.brandKit) OnBrandUniforms(program.GetGLID());
+  OnBeforeMainDraw();
+  Quad().Draw();
+  OnAfterMainDraw();
+  if (options_.brandKit) OnBrandDone();
+}
+
+void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {
+  frame_.RestoreHostViewport();
+  sdk::ScopedShaderBinding shader(programs_.outputBlit.GetGLID());
+  fx::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
+  Quad().Draw();
+}

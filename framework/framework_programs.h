@@ -1,0 +1,44 @@
+// Every program the framework compiles besides the SDK's main program.
+#pragma once
+
+#include "sdk/shader_program.h"
+
+namespace fx {
+
+struct FrameworkPrograms {
+  sdk::ShaderProgram mask;
+  sdk::ShaderProgram blur;
+  sdk::ShaderProgram motion;
+  sdk::ShaderProgram state;
+  sdk::ShaderProgram pre;
+  sdk::ShaderProgram historyCapture;
+  sdk::ShaderProgram physics;
+  sdk::ShaderProgram inputStabiliser;
+  sdk::ShaderProgram fieldStabiliser;
+  sdk::ShaderProgram inertiaLowpass;
+  // Compiled on first use; a failure is remembered until GL teardown.
+  sdk::ShaderProgram reveal;
+  sdk::ShaderProgram outputBlit;
+  bool revealFailed = false;
+  bool outputBlitFailed = false;
+
+  void ReleaseAll() {
+    for (sdk::ShaderProgram* program :
+         {&mask, &blur, &motion, &state, &pre, &historyCapture, &physics, &inputStabiliser,
+          &fieldStabiliser, &inertiaLowpass, &reveal, &outputBlit}) {
+      program->Release();
+    }
+    revealFailed = false;
+    outputBlitFailed = false;
+  }
+};
+
+// Compiles a framework program from its fragment text with the shared
+// full-screen vertex stage.
+bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragmentText);
+
+// Compiles a first-use program unless it exists or failed before.
+bool EnsureFirstUseProgram(sdk::ShaderProgram& program, bool& failed,
+                           std::string_view fragmentText);
+
+}  // namespace fx

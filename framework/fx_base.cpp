@@ -1,0 +1,76 @@
+#include "framework/fx_base.h"
+
+#include <algorithm>
+
+#include "framework_glsl.h"
+#include "sdk/fragment_program.h"
+
+FXBase::FXBase() {
+  SetMinInputs(1);
+  SetMaxInputs(1);
+  SetTopLeftTextureOrientation(false);
+}
+
+// Only CPU-side state goes here: GL objects were released by Clean().
+FXBase::~FXBase() = default;
+
+void FXBase::EnablePre(int fixedWidth, int fixedHeight) {
+  options_.pre = true;
+  if (fixedWidth > 0 && fixedHeight > 0) options_.fixedPreSize = {fixedWidth, fixedHeight};
+}
+
+void FXBase::EnableHistory(int count) {
+  options_.historyFrames = std::clamp(count, 0, fx::EffectMemory::kMaxHistoryFrames);
+}
+
+float FXBase::ParamValue(std::string_view name, float fallback) const {
+  const ffglqs::Param* param = FindParam(name);
+  return param != nullptr ? param->GetValue() : fallback;
+}
+
+FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL; }
+
+bool FXBase::CompileFrameworkPrograms() {
+  using fx::CompileFrameworkProgram;
+  fx::FrameworkPrograms& p = programs_;
+  if (!CompileFrameworkProgram(p.mask, fxglsl::analysis_mask_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.blur, fxglsl::analysis_blur_frag_glsl)) return false;
+  if (options_.motionField &&
+      !CompileFrameworkProgram(p.motion, fxglsl::analysis_motion_frag_glsl)) {
+    return false;
+  }
+  if (options_.state &&
+      !p.state.Compile(sdk::kEffectVertexShader, BuildFragmentProgram(options_.stateSource))) {
+    return false;
+  }
+  if (options_.pre &&
+      !p.pre.Compile(sdk::kEffectVertexShader, BuildFragmentProgram(options_.preSource))) {
+    return false;
+  }
+  if (options_.historyFrames > 0 &&
+      !CompileFrameworkProgram(p.historyCapture, fxglsl::analysis_history_capture_frag_glsl)) {
+    return false;
+  }
+  if (!CompileFrameworkProgram(p.physics, fxglsl::analysis_physics_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.inputStabiliser, fxglsl::analysis_input_stabiliser_frag_glsl)) {
+    return false;
+  }
+  if (!CompileFrameworkProgram(p.fieldStabiliser, fxglsl::analysis_field_stabiliser_frag_glsl)) {
+    return false;
+  }
+  if (options_.genericInertia &&
+      !CompileFrameworkProgram(p.inertiaLowpass, fxglsl::analysis_inertia_lowpass_frag_glsl)) {
+    return false;
+  }
+  return true;
+}
+
+void FXBase::Clean() {
+  programs_.ReleaseAll();
+  stabiliser_.Release();
+  fields_.Release();
+  memory_.Release();
+  scaledOutput_.Release();
+  debrisOutput_.Release();
+  scaledOutputSize_ = {};
+}

@@ -1,0 +1,79 @@
+// FXBase: the base of every effect of the family. An effect switches on the
+// services it needs in its constructor and hands its GLSL to BuildEffect; the
+// framework then compiles its programs at GL set-up, runs the frame pipeline
+// and releases every GL object at GL teardown.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "fields/analysis_fields.h"
+#include "framework/effect_memory.h"
+#include "framework/frame_context.h"
+#include "framework/framework_programs.h"
+#include "framework/fx_options.h"
+#include "framework/input_stabiliser.h"
+#include "framework/render_target_pool.h"
+#include "sdk/qs_effect.h"
+
+class FXBase : public ffglqs::Effect {
+ public:
+  ~FXBase() override;
+
+  // The SDK's hooks.
+  FFResult Init() override;
+  FFResult Render(const ffgl::ProcessOpenGLStruct& frame) override;
+  void Clean() override;
+
+  // Hooks for effects; empty here.
+  virtual void OnBeforeMainDraw() {}
+  virtual void OnAfterMainDraw() {}
+  virtual void OnFieldsReady() {}
+  virtual void OnBrandUniforms(GLuint /*program*/) {}
+  virtual void OnBrandDone() {}
+
+  const fx::FXOptions& Options() const { return options_; }
+  // A parameter's current value, or the fallback when the effect has none.
+  float ParamValue(std::string_view name, float fallback) const;
+
+ protected:
+  FXBase();
+
+  void EnableMotionField() { options_.motionField = true; }
+  void EnablePre(int fixedWidth = 0, int fixedHeight = 0);
+  void EnableState() { options_.state = true; }
+  // Keeps count past frames, 1 to 4.
+  void EnableHistory(int count);
+  // Adds the standard parameters and assembles the shader texts; called last.
+  void BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial, int maskKind);
+
+  // Read-only views for effects and tests that observe the frame.
+  const fx::FrameContext& CurrentFrame() const { return frame_; }
+  const fx::AnalysisFields& Fields() const { return fields_; }
+  const fx::EffectMemory& Memory() const { return memory_; }
+  const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
+  float BarCounter() const { return barCounter_; }
+
+ private:
+  void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
+  bool CompileFrameworkPrograms();
+  fx::FrameParams ReadFrameParams() const;
+  bool BeginFrame(const ffgl::ProcessOpenGLStruct& frameData);
+  const sdk::RenderTarget* ChooseMainTarget();
+  void RunMainPass(const sdk::RenderTarget* offscreenTarget);
+  void BlitToHost(const sdk::RenderTarget& scaledTarget);
+  // The SDK defaults and parameters, then the uniforms every memory program gets.
+  void PrepareMemoryProgram(sdk::ShaderProgram& program);
+
+  fx::FXOptions options_;
+  fx::FrameworkPrograms programs_;
+  fx::FrameContext frame_;
+  fx::InputStabiliser stabiliser_;
+  fx::AnalysisFields fields_;
+  fx::EffectMemory memory_;
+  fx::PoolReference scaledOutput_;
+  fx::PoolReference debrisOutput_;  // held for the debris stage; released at teardown
+  fx::Size scaledOutputSize_;
+  float barCounter_ = 0.0f;
+  float lastBarPhase_ = 0.0f;
+};

@@ -1,0 +1,35 @@
+// The options an effect sets in its constructor; fixed from then on.
+#pragma once
+
+#include <string>
+
+#include "framework/frame_sizes.h"
+
+namespace fx {
+
+struct FXOptions {
+  bool motionField = false;
+  bool motionReveal = false;    // set by the build step
+  bool genericInertia = false;  // set by the build step
+  bool brandKit = false;
+
+  bool pre = false;
+  float preScale = 0.5f;
+  double prePixelBudget = 1036800.0;
+  Size fixedPreSize;  // any positive width selects it
+
+  bool state = false;
+  float stateScale = 1.0f;
+  int stateIterations = 1;
+
+  int historyFrames = 0;  // 0 to 4
+  float historyScale = 0.5f;
+  float historyInterval = 0.1f;
+
+  int defaultDebrisMaterial = 0;  // set by the build step
+
+  std::string preSource;    // assembled by the build step when pre is on
+  std::string stateSource;  // assembled by the build step when state is on
+};
+
+}  // namespace fx

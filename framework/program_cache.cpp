@@ -1,0 +1,163 @@
+#include "framework/program_cache.h"
+
+#include <cstdio>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fx {
+
+struct ProgramCacheEntry {
+  void* context;
+  std::string key;
+  GLuint program;
+  int users;
+};
+
+namespace {
+
+std::mutex cacheMutex;
+std::list<ProgramCacheEntry> cacheEntries;  // a list: leases point at entries
+size_t compileCount = 0;
+
+std::string MakeKey(std::string_view vertexText, std::string_view geometryText,
+                    std::string_view fragmentText) {
+  std::string key;
+  key.reserve(vertexText.size() + geometryText.size() + fragmentText.size() + 3);
+  key.append(vertexText).push_back('\x01');
+  key.append(geometryText).push_back('\x01');
+  key.append(fragmentText).push_back('\x01');
+  return key;
+}
+
+// One line to standard output (flushed) and to the debugger output.
+void ReportError(const char* prefix, const std::string& log) {
+  const std::string line = prefix + log;
+  platform::WriteDebuggerOutput(line + "\n");
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string ShaderLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  return log.data();
+}
+
+std::string ProgramLog(GLuint program) {
+  char log[1023] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  return log;
+}
+
+GLuint CompileStage(GLenum stage, std::string_view text, const char* errorPrefix) {
+  const GLuint shader = glCreateShader(stage);
+  const GLchar* source = text.data();
+  const GLint length = static_cast<GLint>(text.size());
+  glShaderSource(shader, 1, &source, &length);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled != GL_TRUE) {
+    ReportError(errorPrefix, ShaderLog(shader));
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint CompileAndLink(std::string_view vertexText, std::string_view geometryText,
+                      std::string_view fragmentText) {
+  struct Stage {
+    GLenum type;
+    std::string_view text;
+    const char* errorPrefix;
+  };
+  const Stage stages[] = {{GL_VERTEX_SHADER, vertexText, "Vertex Shader error: "},
+                          {GL_GEOMETRY_SHADER, geometryText, "Geometry Shader error: "},
+                          {GL_FRAGMENT_SHADER, fragmentText, "Fragment Shader error: "}};
+  std::vector<GLuint> compiled;
+  bool ok = true;
+  for (const Stage& stage : stages) {
+    if (stage.text.empty()) continue;
+    const GLuint shader = CompileStage(stage.type, stage.text, stage.errorPrefix);
+    if (shader == 0) {
+      ok = false;
+      break;
+    }
+    compiled.push_back(shader);
+  }
+  GLuint program = 0;
+  if (ok) {
+    program = glCreateProgram();
+    for (GLuint shader : compiled) glAttachShader(program, shader);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+      ReportError("Fragment Shader error: ", ProgramLog(program));
+      glDeleteProgram(program);
+      program = 0;
+    } else {
+      for (GLuint shader : compiled) glDetachShader(program, shader);
+    }
+  }
+  for (GLuint shader : compiled) glDeleteShader(shader);
+  return program;
+}
+
+}  // namespace
+
+ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geometryText,
+                            std::string_view fragmentText) {
+  ProgramLease lease;
+  if (vertexText.empty() || fragmentText.empty()) return lease;
+  void* const context = platform::CurrentGLContext();
+  std::string key = MakeKey(vertexText, geometryText, fragmentText);
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (ProgramCacheEntry& entry : cacheEntries) {
+      if (entry.context == context && entry.key == key && glIsProgram(entry.program)) {
+        ++entry.users;
+        lease.program = entry.program;
+        lease.entry = &entry;
+        return lease;
+      }
+    }
+  }
+  // Compiled outside the lock: two instances compiling the same texts at once
+  // may each add an entry, and both work.
+  const GLuint program = CompileAndLink(vertexText, geometryText, fragmentText);
+  if (program == 0) return lease;
+  std::lock_guard<std::mutex> lock(cacheMutex);
+  ++compileCount;
+  cacheEntries.push_back({context, std::move(key), program, 1});
+  lease.program = program;
+  lease.entry = &cacheEntries.back();
+  return lease;
+}
+
+void ReleaseProgram(ProgramLease& lease) {
+  if (lease.entry != nullptr) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    ProgramCacheEntry* const entry = lease.entry;
+    if (--entry->users <= 0) {
+      if (glIsProgram(entry->program)) glDeleteProgram(entry->program);
+      cacheEntries.remove_if([entry](const ProgramCacheEntry& e) { return &e == entry; });
+    }
+  }
+  lease = ProgramLease{};
+}
+
+size_t ProgramCompileCount() {
+  std::lock_guard<std::mutex> lock(cacheMutex);
+  return compileCount;
+}
+
+}  // namespace fx

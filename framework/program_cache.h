@@ -1,0 +1,34 @@
+// One process-wide cache of linked GL programs, keyed by GL context and the
+// exact stage texts, so identical programs are compiled once per context and
+// shared by every instance that uses them.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace fx {
+
+struct ProgramCacheEntry;
+
+// A use of one cache entry: the program id and the entry to give back.
+struct ProgramLease {
+  GLuint program = 0;
+  ProgramCacheEntry* entry = nullptr;
+};
+
+// Compiles (or finds) the program for these texts in the current GL context.
+// An empty geometry text means no geometry stage. On a compile or link failure
+// one diagnostic line is written and the lease is empty.
+ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geometryText,
+                            std::string_view fragmentText);
+
+// Gives the lease back; the program is deleted when its last user is gone.
+void ReleaseProgram(ProgramLease& lease);
+
+// Number of programs actually compiled in this process, for tests that check
+// the cache is shared.
+size_t ProgramCompileCount();
+
+}  // namespace fx

@@ -1,0 +1,34 @@
+// Process-wide offscreen RGBA8 targets shared by every instance that renders
+// at the same size in the same GL context; each instance uses one only between
+// clearing it and copying it out within one frame. Unlocked: all instances
+// render on the host's one GL thread.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "sdk/render_target.h"
+
+namespace fx {
+
+struct PoolEntry;
+
+// An instance's hold on one pool entry; empty or pointing at an entry.
+class PoolReference {
+ public:
+  PoolReference() = default;
+  PoolReference(const PoolReference&) = delete;
+  PoolReference& operator=(const PoolReference&) = delete;
+  ~PoolReference() = default;  // released only through Release()
+
+  // Points at an entry of the current context with this size (shared or new).
+  bool Acquire(int width, int height);
+  void Release();
+  // The target, or null when the reference is empty.
+  const sdk::RenderTarget* Target() const;
+  int ShareCount() const;
+
+ private:
+  PoolEntry* entry_ = nullptr;
+};
+
+}  // namespace fx

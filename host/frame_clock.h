@@ -1,0 +1,52 @@
+// The two clocks of an effect object: the shader clock (time, deltaTime,
+// frame), which runs on the wall clock or, with FX_DEMO_CLOCK, on the host
+// time; and the host time, tempo and bar phase the host sends between frames.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+class FrameClock {
+ public:
+  // Starts the wall clock now.
+  FrameClock();
+
+  void SetHostTime(double seconds) { hostTime_ = seconds; }
+  void SetBeatInfo(float bpm, float barPhase) {
+    bpm_ = bpm;
+    barPhase_ = barPhase;
+  }
+
+  // Once per processed frame, before any uniform is sent.
+  void Advance() { Advance(DemoClockRequested(), WallClockNanoseconds()); }
+  // The same with the mode and the wall-clock reading given.
+  void Advance(bool demoClock, int64_t wallClockNanoseconds);
+
+  float Time() const { return time_; }
+  float DeltaTime() const { return deltaTime_; }
+  int32_t Frame() const { return frame_; }
+  double HostTime() const { return hostTime_; }
+  float Bpm() const { return bpm_; }
+  float BarPhase() const { return barPhase_; }
+
+  // Whether FX_DEMO_CLOCK was present the first time any clock asked; read
+  // once per process.
+  static bool DemoClockRequested();
+  static int64_t WallClockNanoseconds();
+
+  // The start timestamp, for tests that drive Advance with readings of their own.
+  int64_t StartNanoseconds() const { return startNanoseconds_; }
+
+ private:
+  int64_t startNanoseconds_;
+  float time_ = 0.0f;
+  float deltaTime_ = 0.0f;
+  float previousTime_ = 0.0f;
+  int32_t frame_ = 0;
+  double hostTime_ = 0.0;
+  float bpm_ = 120.0f;
+  float barPhase_ = 0.0f;
+};
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#include "sdk/fullscreen_quad.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace sdk {
+namespace {
+
+struct Vertex {
+  float position[4];
+  float uv[2];
+};
+
+constexpr Vertex kVertices[6] = {
+    {{-1, -1, 0, 1}, {0, 0}}, {{1, -1, 0, 1}, {1, 0}}, {{1, 1, 0, 1}, {1, 1}},
+    {{-1, -1, 0, 1}, {0, 0}}, {{1, 1, 0, 1}, {1, 1}},  {{-1, 1, 0, 1}, {0, 1}},
+};
+
+}  // namespace
+
+FullscreenQuad::FullscreenQuad(FullscreenQuad&& other) noexcept
+    : vertexArray_(std::exchange(other.vertexArray_, 0)),
+      vertexBuffer_(std::exchange(other.vertexBuffer_, 0)) {}
+
+FullscreenQuad& FullscreenQuad::operator=(FullscreenQuad&& other) noexcept {
+  std::swap(vertexArray_, other.vertexArray_);
+  std::swap(vertexBuffer_, other.vertexBuffer_);
+  return *this;
+}
+
+bool FullscreenQuad::Initialise() {
+  Release();
+  GLint lastVertexArray = 0;
+  GLint lastArrayBuffer = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &lastArrayBuffer);
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kVertices, kVertices, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glBindVertexArray(static_cast<GLuint>(lastVertexArray));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(lastArrayBuffer));
+  if (vertexArray_ == 0 || vertexBuffer_ == 0) {
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void FullscreenQuad::Release() {
+  if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
+  if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
+  vertexArray_ = 0;
+  vertexBuffer_ = 0;
+}
+
+void FullscreenQuad::Draw() const {
+  GLint lastVertexArray = 0;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray);
+  glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(static_cast<GLuint>(lastVertexArray));
+}
+
+}  // namespace sdk

@@ -1,0 +1,45 @@
+// A plug-in object as the host drives it: the host's calls for GL set-up and
+// teardown, frames, time, beat, resize and parameter values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/frame_clock.h"
+#include "sdk/ffgl_abi.h"
+#include "sdk/plugin_manager.h"
+
+using FFResult = uint32_t;
+constexpr FFResult FF_SUCCESS = ffgl::kSuccess;
+constexpr FFResult FF_FAIL = ffgl::kFailure;
+
+class CFFGLPlugin : public CFFGLPluginManager {
+ public:
+  virtual FFResult InitGL(const ffgl::Viewport& viewport) = 0;
+  virtual FFResult DeInitGL() = 0;
+  virtual FFResult ProcessOpenGL(const ffgl::ProcessOpenGLStruct& frame) = 0;
+
+  void SetTime(double seconds) { clock_.SetHostTime(seconds); }
+  void SetBeatInfo(float bpm, float barPhase) { clock_.SetBeatInfo(bpm, barPhase); }
+  void Resize(const ffgl::Viewport& viewport) { viewport_ = viewport; }
+  void Connect() { connected_ = true; }
+  void Disconnect() { connected_ = false; }
+  bool IsConnected() const { return connected_; }
+
+  const ffgl::Viewport& GetViewport() const { return viewport_; }
+  const host::FrameClock& Clock() const { return clock_; }
+
+  // The text shown for a parameter's current value; empty for a bad index.
+  const char* ParameterDisplayText(size_t index);
+
+ protected:
+  CFFGLPlugin() = default;
+  host::FrameClock& MutableClock() { return clock_; }
+  void SetViewport(const ffgl::Viewport& viewport) { viewport_ = viewport; }
+
+ private:
+  host::FrameClock clock_;
+  ffgl::Viewport viewport_{0, 0, 0, 0};
+  bool connected_ = false;
+  std::string displayText_;
+};

@@ -1,0 +1,310 @@
+#include "sdk/plugin_main.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/platform.h"
+#include "sdk/plugin_definition.h"
+
+namespace sdk {
+namespace {
+
+using ffgl::FFMixed;
+
+// Stored for the host's sake; nothing in the plug-in writes to the host's log.
+ffgl::LogCallbackFn hostLogCallback = nullptr;
+
+struct ProcessState {
+  std::mutex mutex;
+  std::unique_ptr<CFFGLPlugin> prototype;
+  std::set<CFFGLPlugin*> instances;  // every object the host holds
+};
+
+ProcessState& State() {
+  static ProcessState state;
+  return state;
+}
+
+// Fixed-width fields are filled character by character, stopping after the
+// width or after a terminating zero has been copied.
+template <size_t N>
+void CopyFixed(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  for (size_t i = 0; i < N; ++i) {
+    field[i] = text[i];
+    if (text[i] == '\0') break;
+  }
+}
+
+const ffgl::PluginInfoStruct& InfoRecord() {
+  static const ffgl::PluginInfoStruct record = [] {
+    const PluginDefinition& definition = GetPluginDefinition();
+    ffgl::PluginInfoStruct info{};
+    info.APIMajorVersion = definition.apiMajorVersion;
+    info.APIMinorVersion = definition.apiMinorVersion;
+    CopyFixed(info.PluginUniqueID, definition.identifier);
+    CopyFixed(info.PluginName, definition.name);
+    info.PluginType = definition.type;
+    return info;
+  }();
+  return record;
+}
+
+ffgl::PluginExtendedInfoStruct& ExtendedInfo() {
+  static ffgl::PluginExtendedInfoStruct record = [] {
+    const PluginDefinition& definition = GetPluginDefinition();
+    return ffgl::PluginExtendedInfoStruct{definition.majorVersion,
+                                          definition.minorVersion,
+                                          definition.description,
+                                          definition.about,
+                                          0,
+                                          nullptr};
+  }();
+  return record;
+}
+
+FFMixed Fail() { return ffgl::MixedFromUInt(ffgl::kFailure); }
+FFMixed Succeed() { return ffgl::MixedFromUInt(ffgl::kSuccess); }
+FFMixed Result(FFResult result) { return ffgl::MixedFromUInt(result); }
+
+// The prototype answers parameter queries for the library's whole life; it is
+// made by initialise or by the first query.
+CFFGLPlugin* Prototype() {
+  ProcessState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.prototype) state.prototype = GetPluginDefinition().factory();
+  return state.prototype.get();
+}
+
+CFFGLPlugin* Instance(void* instanceID) {
+  ProcessState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto* candidate = static_cast<CFFGLPlugin*>(instanceID);
+  return state.instances.count(candidate) != 0 ? candidate : nullptr;
+}
+
+const ffglqs::Param* PrototypeParam(uint32_t index) {
+  const CFFGLPlugin* prototype = Prototype();
+  return prototype != nullptr ? prototype->GetParam(index) : nullptr;
+}
+
+FFMixed InstantiateGL(const ffgl::Viewport* viewport) {
+  if (viewport == nullptr) return Fail();
+  std::unique_ptr<CFFGLPlugin> object = GetPluginDefinition().factory();
+  if (!object) return Fail();
+  for (const auto& param : object->Params()) param->ResetToDefault();
+  if (!platform::LoadGLEntryPoints()) return Fail();
+  if (object->InitGL(*viewport) != FF_SUCCESS) {
+    object->DeInitGL();
+    return Fail();
+  }
+  ProcessState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.instances.insert(object.get());
+  return ffgl::MixedFromPointer(object.release());
+}
+
+FFMixed DeinstantiateGL(CFFGLPlugin* object) {
+  {
+    ProcessState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.instances.erase(object);
+  }
+  object->Disconnect();
+  object->DeInitGL();
+  delete object;
+  return Succeed();
+}
+
+FFMixed SetParameter(CFFGLPlugin* object, const ffgl::SetParameterStruct* request) {
+  if (request == nullptr) return Fail();
+  ffglqs::Param* param = object->GetParam(request->ParameterNumber);
+  if (param == nullptr || param->GetType() == ffgl::kTypeText) return Fail();
+  const float value = ffgl::FloatFromMixed(request->NewParameterValue);
+  return param->SetValueFromHost(value) ? Succeed() : Fail();
+}
+
+FFMixed ProcessOpenGL(CFFGLPlugin* object, const ffgl::ProcessOpenGLStruct* frame) {
+  if (frame == nullptr) return Fail();
+  return Result(object->ProcessOpenGL(*frame));
+}
+
+FFMixed Capability(uint32_t capability) {
+  const CFFGLPlugin* prototype = Prototype();
+  switch (capability) {
+    case ffgl::kCapSetTime:
+      return ffgl::MixedFromUInt(ffgl::kSupported);
+    case ffgl::kCapMinInputFrames:
+      return ffgl::MixedFromUInt(prototype ? static_cast<uint32_t>(prototype->GetMinInputs()) : 1);
+    case ffgl::kCapMaxInputFrames:
+      return ffgl::MixedFromUInt(prototype ? static_cast<uint32_t>(prototype->GetMaxInputs()) : 1);
+    case ffgl::kCapTopLeftTextureOrientation:
+      return ffgl::MixedFromUInt(prototype && prototype->WantsTopLeftTextureOrientation()
+                                     ? ffgl::kSupported
+                                     : ffgl::kUnsupported);
+    default:
+      return ffgl::MixedFromUInt(ffgl::kUnsupported);
+  }
+}
+
+const ffglqs::ParamOption* AsOption(const ffglqs::Param* param) {
+  return param != nullptr && param->GetType() == ffgl::kTypeOption
+             ? static_cast<const ffglqs::ParamOption*>(param)
+             : nullptr;
+}
+
+FFMixed ParameterElementCount(uint32_t index) {
+  const ffglqs::Param* param = PrototypeParam(index);
+  if (param == nullptr) return Fail();
+  const ffglqs::ParamOption* option = AsOption(param);
+  return ffgl::MixedFromUInt(option ? static_cast<uint32_t>(option->GetLabels().size()) : 0);
+}
+
+FFMixed ParameterElement(uint32_t functionCode, const ffgl::ElementQuery* query) {
+  if (query == nullptr) return Fail();
+  const ffglqs::ParamOption* option = AsOption(PrototypeParam(query->ParameterNumber));
+  if (option == nullptr || query->ElementNumber >= option->GetLabels().size()) return Fail();
+  if (functionCode == ffgl::kGetParameterElementName) {
+    return ffgl::MixedFromPointer(
+        const_cast<char*>(option->GetLabels()[query->ElementNumber].c_str()));
+  }
+  return ffgl::MixedFromFloat(static_cast<float>(query->ElementNumber));
+}
+
+FFMixed Range(ffgl::RangeQuery* query) {
+  if (query == nullptr) return Fail();
+  const ffglqs::Param* param = PrototypeParam(query->parameterNumber);
+  if (param == nullptr) return Fail();
+  query->range.min = param->GetMinimum();
+  query->range.max = param->GetMaximum();
+  return Succeed();
+}
+
+FFMixed DisplayName(ffgl::DisplayNameQuery* query) {
+  if (query == nullptr || query->buffer.address == nullptr) return Fail();
+  const ffglqs::Param* param = PrototypeParam(query->parameterNumber);
+  if (param == nullptr) return Fail();
+  const std::string& text = param->GetDisplayName();
+  const size_t count = std::min<size_t>(text.size() + 1, query->buffer.maxToWrite);
+  std::memcpy(query->buffer.address, text.c_str(), count);
+  return Succeed();
+}
+
+FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
+  // Calls that need no instance.
+  switch (functionCode) {
+    case ffgl::kGetInfo:
+      return ffgl::MixedFromPointer(const_cast<ffgl::PluginInfoStruct*>(&InfoRecord()));
+    case ffgl::kGetExtendedInfo:
+      return ffgl::MixedFromPointer(&ExtendedInfo());
+    case ffgl::kInitialise:
+      return Prototype() != nullptr ? Succeed() : Fail();
+    case ffgl::kDeinitialise: {
+      ProcessState& state = State();
+      std::lock_guard<std::mutex> lock(state.mutex);
+      state.prototype.reset();
+      return Succeed();
+    }
+    case ffgl::kGetNumParameters: {
+      const CFFGLPlugin* prototype = Prototype();
+      return prototype ? ffgl::MixedFromUInt(static_cast<uint32_t>(prototype->GetNumParams()))
+                       : Fail();
+    }
+    case ffgl::kGetParameterName: {
+      const ffglqs::Param* param = PrototypeParam(input.UIntValue);
+      return param ? ffgl::MixedFromPointer(const_cast<char*>(param->GetName().c_str())) : Fail();
+    }
+    case ffgl::kGetParameterDefault: {
+      const ffglqs::Param* param = PrototypeParam(input.UIntValue);
+      return param ? ffgl::MixedFromFloat(param->GetDefault()) : Fail();
+    }
+    case ffgl::kGetParameterType: {
+      const ffglqs::Param* param = PrototypeParam(input.UIntValue);
+      return param ? ffgl::MixedFromUInt(param->GetType()) : Fail();
+    }
+    case ffgl::kGetPluginCaps:
+      return Capability(input.UIntValue);
+    case ffgl::kGetNumParameterElements:
+      return ParameterElementCount(input.UIntValue);
+    case ffgl::kGetParameterElementName:
+    case ffgl::kGetParameterElementValue:
+      return ParameterElement(functionCode, static_cast<ffgl::ElementQuery*>(input.PointerValue));
+    case ffgl::kGetRange:
+      return Range(static_cast<ffgl::RangeQuery*>(input.PointerValue));
+    case ffgl::kGetParameterDisplayName:
+      return DisplayName(static_cast<ffgl::DisplayNameQuery*>(input.PointerValue));
+    case ffgl::kInstantiateGL:
+      return InstantiateGL(static_cast<const ffgl::Viewport*>(input.PointerValue));
+    case ffgl::kSetHostInfo:
+    case ffgl::kSetSampleRate:
+      return Succeed();  // nothing in the plug-in reads them
+    default:
+      break;
+  }
+
+  CFFGLPlugin* object = Instance(instanceID);
+  if (object == nullptr) return Fail();
+  switch (functionCode) {
+    case ffgl::kDeinstantiateGL:
+      return DeinstantiateGL(object);
+    case ffgl::kProcessOpenGL:
+      return ProcessOpenGL(object,
+                           static_cast<const ffgl::ProcessOpenGLStruct*>(input.PointerValue));
+    case ffgl::kSetParameter:
+      return SetParameter(object, static_cast<const ffgl::SetParameterStruct*>(input.PointerValue));
+    case ffgl::kGetParameter: {
+      const ffglqs::Param* param = object->GetParam(input.UIntValue);
+      return param ? ffgl::MixedFromFloat(param->GetValue()) : Fail();
+    }
+    case ffgl::kGetParameterDisplay: {
+      const char* text = object->ParameterDisplayText(input.UIntValue);
+      return text ? ffgl::MixedFromPointer(const_cast<char*>(text)) : Fail();
+    }
+    case ffgl::kGetInputStatus:
+      return input.UIntValue == 0 ? ffgl::MixedFromUInt(1) : Fail();
+    case ffgl::kSetTime: {
+      const auto* seconds = static_cast<const double*>(input.PointerValue);
+      if (seconds == nullptr) return Fail();
+      object->SetTime(*seconds);
+      return Succeed();
+    }
+    case ffgl::kSetBeatInfo: {
+      const auto* beat = static_cast<const ffgl::BeatInfo*>(input.PointerValue);
+      if (beat == nullptr) return Fail();
+      object->SetBeatInfo(beat->bpm, beat->barPhase);
+      return Succeed();
+    }
+    case ffgl::kResize: {
+      const auto* viewport = static_cast<const ffgl::Viewport*>(input.PointerValue);
+      if (viewport == nullptr) return Fail();
+      object->Resize(*viewport);
+      return Succeed();
+    }
+    case ffgl::kConnect:
+      object->Connect();
+      return Succeed();
+    case ffgl::kDisconnect:
+      object->Disconnect();
+      return Succeed();
+    default:
+      return Fail();
+  }
+}
+
+}  // namespace
+
+FFMixed PlugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID) {
+  // No exception may cross into the host.
+  try {
+    return Dispatch(functionCode, inputValue, instanceID);
+  } catch (...) {
+    return Fail();
+  }
+}
+
+void SetLogCallback(ffgl::LogCallbackFn callback) { hostLogCallback = callback; }
+
+}  // namespace sdk

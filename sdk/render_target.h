@@ -1,0 +1,39 @@
+// An offscreen render target: a framebuffer with one 2D colour texture of a
+// given size and internal format, linear filtering, clamp-to-edge, no depth.
+// Move-only; Release() is the only path that deletes it.
+#pragma once
+
+#include <GL/glew.h>
+
+namespace sdk {
+
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  RenderTarget(RenderTarget&& other) noexcept;
+  RenderTarget& operator=(RenderTarget&& other) noexcept;
+  ~RenderTarget() = default;
+
+  // Fails, leaving nothing behind, when the framebuffer is not complete or the
+  // target already exists. The caller's framebuffer bindings are kept.
+  bool Create(int width, int height, GLenum internalFormat);
+  void Release();
+
+  bool Exists() const { return framebuffer_ != 0; }
+  GLuint FramebufferId() const { return framebuffer_; }
+  GLuint TextureId() const { return texture_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  GLenum InternalFormat() const { return internalFormat_; }
+
+ private:
+  GLuint framebuffer_ = 0;
+  GLuint texture_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  GLenum internalFormat_ = 0;
+};
+
+}  // namespace sdk

@@ -1,0 +1,43 @@
+#include "sdk/scoped_bindings.h"
+
+namespace sdk {
+
+ScopedFramebufferBinding::ScopedFramebufferBinding(GLuint framebuffer) {
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lastDrawFbo_);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastReadFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+ScopedFramebufferBinding::~ScopedFramebufferBinding() {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(lastDrawFbo_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
+}
+
+ScopedHostState::ScopedHostState() {
+  glGetIntegerv(GL_CURRENT_PROGRAM, &lastProgram_);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &lastActiveUnit_);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray_);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &lastArrayBuffer_);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lastDrawFbo_);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastReadFbo_);
+  for (int unit = 0; unit < kUnits; ++unit) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTextures_[unit]);
+  }
+  glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
+}
+
+ScopedHostState::~ScopedHostState() {
+  for (int unit = 0; unit < kUnits; ++unit) {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTextures_[unit]));
+  }
+  glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
+  glBindVertexArray(static_cast<GLuint>(lastVertexArray_));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(lastArrayBuffer_));
+  glUseProgram(static_cast<GLuint>(lastProgram_));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(lastDrawFbo_));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
+}
+
+}  // namespace sdk

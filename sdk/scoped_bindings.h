@@ -1,0 +1,97 @@
+// GL bindings that undo themselves when the scope ends, so every path out of a
+// pass (early returns included) leaves the bindings as the pass found them.
+#pragma once
+
+#include <GL/glew.h>
+
+namespace sdk {
+
+// Binds a framebuffer for drawing and reading; restores the previous draw and
+// read bindings.
+class ScopedFramebufferBinding {
+ public:
+  explicit ScopedFramebufferBinding(GLuint framebuffer);
+  ~ScopedFramebufferBinding();
+  ScopedFramebufferBinding(const ScopedFramebufferBinding&) = delete;
+  ScopedFramebufferBinding& operator=(const ScopedFramebufferBinding&) = delete;
+
+ private:
+  GLint lastDrawFbo_ = 0;
+  GLint lastReadFbo_ = 0;
+};
+
+// Makes a texture unit active; unit 0 is active again afterwards.
+class ScopedActiveTextureUnit {
+ public:
+  explicit ScopedActiveTextureUnit(GLuint unit) { glActiveTexture(GL_TEXTURE0 + unit); }
+  ~ScopedActiveTextureUnit() { glActiveTexture(GL_TEXTURE0); }
+  ScopedActiveTextureUnit(const ScopedActiveTextureUnit&) = delete;
+  ScopedActiveTextureUnit& operator=(const ScopedActiveTextureUnit&) = delete;
+};
+
+// Binds a texture on the active unit; that unit's binding is empty afterwards.
+class ScopedTextureBinding {
+ public:
+  ScopedTextureBinding(GLenum target, GLuint texture) : target_(target) {
+    glBindTexture(target, texture);
+  }
+  ~ScopedTextureBinding() { glBindTexture(target_, 0); }
+  ScopedTextureBinding(const ScopedTextureBinding&) = delete;
+  ScopedTextureBinding& operator=(const ScopedTextureBinding&) = delete;
+
+ private:
+  GLenum target_;
+};
+
+class Scoped2DTextureBinding : public ScopedTextureBinding {
+ public:
+  explicit Scoped2DTextureBinding(GLuint texture) : ScopedTextureBinding(GL_TEXTURE_2D, texture) {}
+};
+
+// Makes a program current; no program is current afterwards.
+class ScopedShaderBinding {
+ public:
+  explicit ScopedShaderBinding(GLuint program) { glUseProgram(program); }
+  ~ScopedShaderBinding() { glUseProgram(0); }
+  ScopedShaderBinding(const ScopedShaderBinding&) = delete;
+  ScopedShaderBinding& operator=(const ScopedShaderBinding&) = delete;
+};
+
+// Saves the viewport and sets it back when the scope ends.
+class ScopedViewport {
+ public:
+  ScopedViewport() { glGetIntegerv(GL_VIEWPORT, lastViewport_); }
+  ~ScopedViewport() {
+    glViewport(lastViewport_[0], lastViewport_[1], lastViewport_[2], lastViewport_[3]);
+  }
+  ScopedViewport(const ScopedViewport&) = delete;
+  ScopedViewport& operator=(const ScopedViewport&) = delete;
+  const GLint* Saved() const { return lastViewport_; }
+
+ private:
+  GLint lastViewport_[4] = {};
+};
+
+// Everything a host may have bound that a frame of ours touches: program,
+// active unit, the 2D textures on the units we use, framebuffers, viewport.
+// One guard around a whole host call gives the host its state back.
+class ScopedHostState {
+ public:
+  static constexpr int kUnits = 16;
+  ScopedHostState();
+  ~ScopedHostState();
+  ScopedHostState(const ScopedHostState&) = delete;
+  ScopedHostState& operator=(const ScopedHostState&) = delete;
+
+ private:
+  GLint lastProgram_ = 0;
+  GLint lastActiveUnit_ = GL_TEXTURE0;
+  GLint lastTextures_[kUnits] = {};
+  GLint lastVertexArray_ = 0;
+  GLint lastArrayBuffer_ = 0;
+  GLint lastDrawFbo_ = 0;
+  GLint lastReadFbo_ = 0;
+  ScopedViewport viewport_;
+};
+
+}  // namespace sdk
