@@ -1,0 +1,889 @@
+// The framework's analysis and utility programs on the GPU: every program compiles and links
+// on Mesa and with glslangValidator, and the passes whose results can be worked out by hand
+// give those results on small float pictures drawn into RGBA32F targets.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework_glsl.h"
+#include "tools/hostkit/headless_gl_context.h"
+
+namespace {
+
+using Rgba = std::array<float, 4>;
+
+// Float targets and float inputs: what is left is llvmpipe's single-precision arithmetic.
+constexpr float kTolerance = 1e-4f;
+
+struct NamedProgram {
+  const char* name;
+  std::string_view fragment;
+};
+
+std::vector<NamedProgram> AnalysisPrograms() {
+  return {{"mask", fxglsl::analysis_mask_frag_glsl},
+          {"blur", fxglsl::analysis_blur_frag_glsl},
+          {"field_stabiliser", fxglsl::analysis_field_stabiliser_frag_glsl},
+          {"input_stabiliser", fxglsl::analysis_input_stabiliser_frag_glsl},
+          {"motion", fxglsl::analysis_motion_frag_glsl},
+          {"reveal", fxglsl::analysis_reveal_frag_glsl},
+          {"physics", fxglsl::analysis_physics_frag_glsl},
+          {"inertia_lowpass", fxglsl::analysis_inertia_lowpass_frag_glsl},
+          {"history_capture", fxglsl::analysis_history_capture_frag_glsl},
+          {"output_blit", fxglsl::analysis_output_blit_frag_glsl}};
+}
+
+float Smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+
+// The uv coordinate of texel i's centre on an axis of `size` texels.
+float TexelCentre(int i, int size) {
+  return (static_cast<float>(i) + 0.5f) / static_cast<float>(size);
+}
+
+// RGBA float texels, row 0 at the bottom as GL stores them.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<float> texels;
+
+  static Picture Filled(int width, int height, Rgba value) {
+    Picture picture{width, height, {}};
+    for (int i = 0; i < width * height; ++i) {
+      picture.texels.insert(picture.texels.end(), value.begin(), value.end());
+    }
+    return picture;
+  }
+  Rgba At(int x, int y) const {
+    const auto at = texels.begin() + 4 * (y * width + x);
+    return {at[0], at[1], at[2], at[3]};
+  }
+  void Set(int x, int y, Rgba value) {
+    std::copy(value.begin(), value.end(), texels.begin() + 4 * (y * width + x));
+  }
+};
+
+std::string Describe(Rgba value) {
+  std::ostringstream text;
+  text << "(" << value[0] << ", " << value[1] << ", " << value[2] << ", " << value[3] << ")";
+  return text.str();
+}
+
+void ExpectTexel(const Picture& picture, int x, int y, Rgba expected, float tolerance,
+                 const std::string& what) {
+  const Rgba actual = picture.At(x, y);
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_NEAR(actual[c], expected[c], tolerance)
+        << what << ": texel (" << x << ", " << y << ") channel "
+        << "rgba"[c] << " is " << Describe(actual) << ", expected " << Describe(expected);
+  }
+}
+
+void ExpectEveryTexel(const Picture& picture, Rgba expected, float tolerance,
+                      const std::string& what) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) ExpectTexel(picture, x, y, expected, tolerance, what);
+  }
+}
+
+struct Uniform {
+  Uniform(const char* uniformName, float x) : name(uniformName), components(1), value{x, 0.0f} {}
+  Uniform(const char* uniformName, float x, float y)
+      : name(uniformName), components(2), value{x, y} {}
+  const char* name;
+  int components;
+  std::array<float, 2> value;
+};
+
+// A sampler and its texture; the n-th input of a draw is bound on texture unit n.
+struct Input {
+  const char* sampler;
+  GLuint texture;
+};
+
+std::string InfoLog(GLuint object, bool isProgram) {
+  GLint length = 0;
+  isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+            : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+  isProgram ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
+  return log;
+}
+
+GLuint CompileStage(GLenum type, std::string_view text, std::string* log) {
+  const GLuint shader = glCreateShader(type);
+  const GLchar* source = text.data();
+  const GLint length = static_cast<GLint>(text.size());
+  glShaderSource(shader, 1, &source, &length);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == GL_TRUE) return shader;
+  *log += InfoLog(shader, false);
+  glDeleteShader(shader);
+  return 0;
+}
+
+// The full-screen vertex stage with `fragment`; 0 with the driver's log on failure.
+GLuint LinkAnalysisProgram(std::string_view fragment, std::string* log) {
+  const GLuint vertexShader =
+      CompileStage(GL_VERTEX_SHADER, fxglsl::analysis_fullscreen_vert_glsl, log);
+  const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, fragment, log);
+  GLuint program = 0;
+  if (vertexShader != 0 && fragmentShader != 0) {
+    program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+      *log += InfoLog(program, true);
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+  return program;
+}
+
+class AnalysisProgramsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { context_ = hostkit::HeadlessGLContext::Create(&contextError_); }
+  static void TearDownTestSuite() { context_.reset(); }
+
+  void SetUp() override {
+    ASSERT_NE(context_, nullptr) << "no headless GL context: " << contextError_;
+    context_->MakeCurrent();
+    // Two triangles over clip space: vec4 position on attribute 0, vec2 uv on attribute 1.
+    const float vertices[] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 0, 1,  1, 0, 1, 1, 1,
+                              -1, -1, 0, 1, 0, 0, 1, 1,  0, 1, 1, 1, -1, 1, 0, 1, 0, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadBuffer_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    const GLsizei stride = 6 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+
+  void TearDown() override {
+    if (context_ == nullptr) return;
+    for (GLuint program : programs_) glDeleteProgram(program);
+    glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    glDeleteBuffers(1, &quadBuffer_);
+    glDeleteVertexArrays(1, &quadVao_);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+
+  GLuint Program(std::string_view fragment) {
+    std::string log;
+    const GLuint program = LinkAnalysisProgram(fragment, &log);
+    EXPECT_NE(program, 0u) << log;
+    if (program != 0) programs_.push_back(program);
+    return program;
+  }
+
+  // An RGBA32F texture filtered and wrapped like the framework's render targets.
+  GLuint Upload(const Picture& picture) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, picture.width, picture.height, 0, GL_RGBA, GL_FLOAT,
+                 picture.texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    textures_.push_back(texture);
+    return texture;
+  }
+
+  // Draws `program` over a width x height RGBA32F target and reads the target back. Every
+  // sampler and uniform named must be active in the program.
+  Picture Draw(GLuint program, int width, int height, std::initializer_list<Input> inputs,
+               std::initializer_list<Uniform> uniforms) {
+    // Prefilled with a value no pass writes, so a texel the pass skips shows up.
+    const GLuint target = Upload(Picture::Filled(width, height, {-7.0f, -7.0f, -7.0f, -7.0f}));
+    Picture result = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
+    if (program == 0) return result;
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, width, height);
+    glUseProgram(program);
+    GLint unit = 0;
+    for (const Input& input : inputs) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      glBindTexture(GL_TEXTURE_2D, input.texture);
+      const GLint location = glGetUniformLocation(program, input.sampler);
+      EXPECT_NE(location, -1) << "no active sampler " << input.sampler;
+      glUniform1i(location, unit++);
+    }
+    for (const Uniform& uniform : uniforms) {
+      const GLint location = glGetUniformLocation(program, uniform.name);
+      EXPECT_NE(location, -1) << "no active uniform " << uniform.name;
+      if (uniform.components == 1) {
+        glUniform1f(location, uniform.value[0]);
+      } else {
+        glUniform2f(location, uniform.value[0], uniform.value[1]);
+      }
+    }
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, result.texels.data());
+
+    while (unit > 0) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(--unit));
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return result;
+  }
+
+ private:
+  static inline std::unique_ptr<hostkit::HeadlessGLContext> context_;
+  static inline std::string contextError_;
+  GLuint quadVao_ = 0;
+  GLuint quadBuffer_ = 0;
+  std::vector<GLuint> programs_;
+  std::vector<GLuint> textures_;
+};
+
+TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCompiler) {
+  const std::filesystem::path folder =
+      std::filesystem::path(FX_TEST_OUTPUT_DIR) / "analysis_programs_glslang";
+  std::filesystem::create_directories(folder);
+  const auto write = [](const std::filesystem::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<long>(text.size()));
+  };
+  const std::filesystem::path vertexPath = folder / "fullscreen.vert";
+  write(vertexPath, fxglsl::analysis_fullscreen_vert_glsl);
+  for (const NamedProgram& program : AnalysisPrograms()) {
+    const std::filesystem::path fragmentPath = folder / (std::string(program.name) + ".frag");
+    const std::filesystem::path logPath = folder / (std::string(program.name) + ".log");
+    write(fragmentPath, program.fragment);
+    const std::string command = "glslangValidator -l \"" + vertexPath.string() + "\" \"" +
+                                fragmentPath.string() + "\" > \"" + logPath.string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream logFile(logPath);
+    const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+    EXPECT_EQ(status, 0) << program.name << ":\n" << log;
+  }
+}
+
+TEST_F(AnalysisProgramsTest, EveryProgramCompilesAndLinksOnMesa) {
+  for (const NamedProgram& program : AnalysisPrograms()) {
+    std::string log;
+    const GLuint linked = LinkAnalysisProgram(program.fragment, &log);
+    EXPECT_NE(linked, 0u) << program.name << ":\n" << log;
+    glDeleteProgram(linked);
+  }
+}
+
+// ---- Mask field chain ----
+
+constexpr float kLumaR = 0.299f, kLumaG = 0.587f, kLumaB = 0.114f;
+
+TEST_F(AnalysisProgramsTest, FullFrameMaskIsOneEverywhereThroughBothBlurs) {
+  // 2 x 2 input texels per field texel, so the four taps land on texel centres: a
+  // checkerboard of transparent texels and half-transparent coloured ones.
+  const Rgba straight = {0.1f, 0.2f, 0.3f, 1.0f};
+  const float alpha = 0.5f;
+  Picture input = Picture::Filled(16, 16, {0.0f, 0.0f, 0.0f, 0.0f});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = (y % 2); x < 16; x += 2) {
+      input.Set(x, y, {straight[0] * alpha, straight[1] * alpha, straight[2] * alpha, alpha});
+    }
+  }
+  const float straightLuma = kLumaR * straight[0] + kLumaG * straight[1] + kLumaB * straight[2];
+  const float fieldLuma = 0.5f * straightLuma * alpha;
+
+  const GLuint mask = Program(fxglsl::analysis_mask_frag_glsl);
+  const GLuint blur = Program(fxglsl::analysis_blur_frag_glsl);
+  const Picture masked = Draw(mask, 8, 8, {{"inputTexture", Upload(input)}},
+                              {{"maxUV", 1.0f, 1.0f},
+                               {"fieldTexel", 1.0f / 8, 1.0f / 8},
+                               {"maskMode", 2.0f},
+                               {"lumaKey", 0.12f}});
+  ExpectEveryTexel(masked, {1.0f, 0.0f, 0.0f, fieldLuma}, kTolerance, "mask, whole picture");
+
+  const Picture horizontal =
+      Draw(blur, 8, 8, {{"src", Upload(masked)}}, {{"dir", 1.0f / 8, 0.0f}, {"passIndex", 0.0f}});
+  const Picture vertical = Draw(blur, 8, 8, {{"src", Upload(horizontal)}},
+                                {{"dir", 0.0f, 1.0f / 8}, {"passIndex", 1.0f}});
+  // The kernels reach past the field's border, where clamp-to-edge repeats the edge texels.
+  ExpectEveryTexel(vertical, {1.0f, 1.0f, 1.0f, fieldLuma}, kTolerance, "blurred whole picture");
+}
+
+TEST_F(AnalysisProgramsTest, MaskFollowsAlphaOrTheLumaKey) {
+  struct Case {
+    const char* what;
+    float mode;
+    float straightGrey;
+    float alpha;
+    float expectedMask;
+    float lumaKey = 0.12f;
+  };
+  const Case cases[] = {
+      {"alpha mode takes alpha", 0.0f, 0.9f, 0.3f, 0.3f},
+      {"luma 0.08 is below the key", 1.0f, 0.08f, 1.0f, 0.0f},
+      {"luma 0.16 is above the key", 1.0f, 0.16f, 1.0f, 1.0f},
+      {"luma at the key is half", 1.0f, 0.12f, 1.0f, 0.5f},
+      {"inside the ramp", 1.0f, 0.10f, 1.0f, Smoothstep(0.08f, 0.16f, 0.10f)},
+      {"keyed on straight, not premultiplied, luma", 1.0f, 0.5f, 0.2f, 1.0f},
+      {"transparent pixels are never keyed", 1.0f, 0.0f, 0.0f, 0.0f},
+      // At a key of 0 the ramp already gives 0.5 for black.
+      {"transparent pixels are never keyed, even at a key of 0", 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {"black is half keyed at a key of 0", 1.0f, 0.0f, 1.0f, 0.5f, 0.0f},
+      {"whole picture ignores alpha", 2.0f, 0.3f, 0.0f, 1.0f},
+  };
+  const GLuint mask = Program(fxglsl::analysis_mask_frag_glsl);
+  for (const Case& c : cases) {
+    // A transparent texel whose colour channels still hold a bright grey: neither its mask
+    // nor its luma may come from those channels.
+    const float grey = c.alpha > 0.0f ? c.straightGrey * c.alpha : 0.8f;
+    const Picture input = Picture::Filled(4, 4, {grey, grey, grey, c.alpha});
+    const float expectedLuma = c.alpha > 0.0f ? c.straightGrey * c.alpha : 0.0f;
+    const Picture field = Draw(mask, 4, 4, {{"inputTexture", Upload(input)}},
+                               {{"maxUV", 1.0f, 1.0f},
+                                {"fieldTexel", 0.25f, 0.25f},
+                                {"maskMode", c.mode},
+                                {"lumaKey", c.lumaKey}});
+    ExpectEveryTexel(field, {c.expectedMask, 0.0f, 0.0f, expectedLuma}, kTolerance, c.what);
+  }
+}
+
+TEST_F(AnalysisProgramsTest, MaskReadsOnlyThePicturePartOfTheInputTexture) {
+  // A 16 x 16 picture in the corner of a 32 x 32 texture; the rest is opaque white.
+  Picture input = Picture::Filled(32, 32, {1.0f, 1.0f, 1.0f, 1.0f});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) input.Set(x, y, {0.0f, 0.0f, 0.0f, 0.0f});
+  }
+  const Picture field =
+      Draw(Program(fxglsl::analysis_mask_frag_glsl), 8, 8, {{"inputTexture", Upload(input)}},
+           {{"maxUV", 0.5f, 0.5f},
+            {"fieldTexel", 1.0f / 8, 1.0f / 8},
+            {"maskMode", 0.0f},
+            {"lumaKey", 0.12f}});
+  ExpectEveryTexel(field, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "outside the picture");
+}
+
+TEST_F(AnalysisProgramsTest, BlurSpreadsAnImpulseWithTheSmallAndLargeKernels) {
+  float smallSum = 0.0f;
+  for (int i = -4; i <= 4; ++i) smallSum += std::exp(-static_cast<float>(i * i) / 8.0f);
+  float largeSum = 0.0f;
+  for (int i = -7; i <= 7; ++i) largeSum += std::exp(-static_cast<float>(i * i) / 32.0f);
+  const auto smallWeight = [&](int d) {
+    return std::abs(d) <= 4 ? std::exp(-static_cast<float>(d * d) / 8.0f) / smallSum : 0.0f;
+  };
+  const auto largeWeight = [&](int d) {
+    const int step = d / 3;
+    return d % 3 == 0 && std::abs(step) <= 7
+               ? std::exp(-static_cast<float>(step * step) / 32.0f) / largeSum
+               : 0.0f;
+  };
+
+  // An impulse at texel 32 of a 64-texel axis. The horizontal pass blurs r; the vertical one
+  // blurs g and b (here impulses of 1 and 2) and must not read r.
+  const GLuint blur = Program(fxglsl::analysis_blur_frag_glsl);
+  for (const bool horizontal : {true, false}) {
+    const int width = horizontal ? 64 : 4;
+    const int height = horizontal ? 4 : 64;
+    const Rgba background =
+        horizontal ? Rgba{0.0f, 0.7f, 0.7f, 0.25f} : Rgba{0.6f, 0.0f, 0.0f, 0.25f};
+    const Rgba impulse = horizontal ? Rgba{1.0f, 0.7f, 0.7f, 0.25f} : Rgba{0.6f, 1.0f, 2.0f, 0.25f};
+    Picture field = Picture::Filled(width, height, background);
+    for (int across = 0; across < 4; ++across) {
+      horizontal ? field.Set(32, across, impulse) : field.Set(across, 32, impulse);
+    }
+    const Picture blurred =
+        Draw(blur, width, height, {{"src", Upload(field)}},
+             {horizontal ? Uniform("dir", 1.0f / 64, 0.0f) : Uniform("dir", 0.0f, 1.0f / 64),
+              {"passIndex", horizontal ? 0.0f : 1.0f}});
+    for (int along = 0; along < 64; ++along) {
+      const int d = along - 32;
+      const float r = horizontal ? (d == 0 ? 1.0f : 0.0f) : 0.6f;
+      const float largeHeight = horizontal ? 1.0f : 2.0f;
+      const Rgba expected = {r, smallWeight(d), largeHeight * largeWeight(d), 0.25f};
+      const int x = horizontal ? along : 1;
+      const int y = horizontal ? 1 : along;
+      ExpectTexel(blurred, x, y, expected, kTolerance, horizontal ? "horizontal" : "vertical");
+    }
+  }
+}
+
+// ---- Stabilisers ----
+
+TEST_F(AnalysisProgramsTest, FieldStabiliserFollowsLargeChangesAndEasesSmallOnes) {
+  const float amin = 0.28f;
+  // A change of 0.1 is eased by amin plus the start of the 0.06 .. 0.35 ramp.
+  const float flickerFollow = amin + Smoothstep(0.06f, 0.35f, 0.1f);
+  const float eased = 0.6f + 0.1f * flickerFollow;
+  struct Case {
+    const char* what;
+    Rgba current;
+    Rgba previous;
+    float amin;
+    float warm;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {"rising step is followed at once", {1, 1, 1, 1}, {0, 0, 0, 0}, amin, 1, {1, 1, 1, 1}},
+      {"0.6 / 0.7 flicker is eased",
+       {0.7f, 0.7f, 0.7f, 0.7f},
+       {0.6f, 0.6f, 0.6f, 0.6f},
+       amin,
+       1,
+       {eased, eased, eased, eased}},
+      {"channels ease independently",
+       {1.0f, 0.7f, 0.2f, 0.0f},
+       {0.0f, 0.6f, 0.2f, 0.5f},
+       amin,
+       1,
+       {1.0f, eased, 0.2f, 0.0f}},
+      {"warm-up passes the field through",
+       {0.7f, 0.1f, 0.3f, 0.6f},
+       {0, 0, 0, 0},
+       amin,
+       0,
+       {0.7f, 0.1f, 0.3f, 0.6f}},
+      {"amin 1 passes the field through",
+       {0.7f, 0.7f, 0.7f, 0.7f},
+       {0.6f, 0.6f, 0.6f, 0.6f},
+       1.0f,
+       1,
+       {0.7f, 0.7f, 0.7f, 0.7f}},
+  };
+  const GLuint program = Program(fxglsl::analysis_field_stabiliser_frag_glsl);
+  for (const Case& c : cases) {
+    const Picture out = Draw(program, 4, 4,
+                             {{"curTex", Upload(Picture::Filled(4, 4, c.current))},
+                              {"prevTex", Upload(Picture::Filled(4, 4, c.previous))}},
+                             {{"amin", c.amin}, {"warm", c.warm}});
+    ExpectEveryTexel(out, c.expected, kTolerance, c.what);
+  }
+}
+
+TEST_F(AnalysisProgramsTest, InputStabiliserEasesSmallAlphaChangesAndKeepsFadingColour) {
+  const float amin = 0.28f;
+  const auto premultiplied = [](Rgba straight, float alpha) {
+    return Rgba{straight[0] * alpha, straight[1] * alpha, straight[2] * alpha, alpha};
+  };
+  const Rgba orange = {1.0f, 0.5f, 0.25f, 1.0f};
+  const Rgba green = {0.0f, 1.0f, 0.0f, 1.0f};
+  struct Case {
+    const char* what;
+    Rgba current;
+    Rgba previous;
+    float warm;
+    Rgba expected;
+  };
+  const Case cases[] = {
+      {"an alpha step from 0 to 1 is followed at once",
+       premultiplied(orange, 1.0f),
+       {0, 0, 0, 0},
+       1,
+       premultiplied(orange, 1.0f)},
+      {"a 0.6 / 0.7 flicker is eased by amin", premultiplied(orange, 0.7f),
+       premultiplied(orange, 0.6f), 1, premultiplied(orange, 0.6f + 0.1f * amin)},
+      {"turning transparent drops alpha at once and keeps no colour",
+       {0, 0, 0, 0},
+       premultiplied(green, 1.0f),
+       1,
+       {0, 0, 0, 0}},
+      {"a nearly transparent pixel keeps its last straight colour", premultiplied(orange, 0.015f),
+       premultiplied(green, 0.05f), 1, premultiplied(green, 0.05f + (0.015f - 0.05f) * amin)},
+      {"warm-up passes the current alpha through", premultiplied(orange, 0.7f),
+       premultiplied(green, 0.6f), 0, premultiplied(orange, 0.7f)},
+  };
+  const GLuint program = Program(fxglsl::analysis_input_stabiliser_frag_glsl);
+  for (const Case& c : cases) {
+    const Picture out = Draw(program, 4, 4,
+                             {{"inputTexture", Upload(Picture::Filled(4, 4, c.current))},
+                              {"prevTex", Upload(Picture::Filled(4, 4, c.previous))}},
+                             {{"amin", amin}, {"warm", c.warm}});
+    ExpectEveryTexel(out, c.expected, kTolerance, c.what);
+  }
+}
+
+// ---- Motion field and reveal ----
+
+TEST_F(AnalysisProgramsTest, MotionRegistersLumaChangesAboveTheSensitivityThreshold) {
+  struct Case {
+    const char* what;
+    float sens;
+    Rgba input;  // premultiplied
+    float previousLuma;
+    float warm;
+    float expectedRaw;
+  };
+  const float grey = 0.3f;  // the luma weights sum to 1
+  const Case cases[] = {
+      {"sensitivity 1: 0.012 starts",
+       1.0f,
+       {grey + 0.012f, grey + 0.012f, grey + 0.012f, 1},
+       grey,
+       1,
+       0.0f},
+      {"sensitivity 1: 0.05 is full",
+       1.0f,
+       {grey + 0.05f, grey + 0.05f, grey + 0.05f, 1},
+       grey,
+       1,
+       1.0f},
+      {"sensitivity 1: 0.031 is half",
+       1.0f,
+       {grey + 0.031f, grey + 0.031f, grey + 0.031f, 1},
+       grey,
+       1,
+       0.5f},
+      {"sensitivity 0: 0.14 starts",
+       0.0f,
+       {grey + 0.14f, grey + 0.14f, grey + 0.14f, 1},
+       grey,
+       1,
+       0.0f},
+      {"sensitivity 0: 0.37 is full",
+       0.0f,
+       {grey + 0.37f, grey + 0.37f, grey + 0.37f, 1},
+       grey,
+       1,
+       1.0f},
+      {"a darker frame registers too",
+       1.0f,
+       {grey - 0.05f, grey - 0.05f, grey - 0.05f, 1},
+       grey,
+       1,
+       1.0f},
+      {"luma is taken from premultiplied colour", 1.0f, {grey, grey, grey, 0.5f}, grey, 1, 0.0f},
+      {"warm-up detects nothing", 1.0f, {1, 1, 1, 1}, 0.0f, 0, 0.0f},
+  };
+  const GLuint program = Program(fxglsl::analysis_motion_frag_glsl);
+  for (const Case& c : cases) {
+    const Picture out =
+        Draw(program, 4, 4,
+             {{"inputTexture", Upload(Picture::Filled(4, 4, c.input))},
+              {"prevTex", Upload(Picture::Filled(4, 4, {0.0f, 0.0f, c.previousLuma, 1.0f}))}},
+             {{"maxUV", 1.0f, 1.0f},
+              {"fieldTexel", 0.25f, 0.25f},
+              {"sens", c.sens},
+              {"decay", 0.9f},
+              {"warm", c.warm}});
+    const float luma = kLumaR * c.input[0] + kLumaG * c.input[1] + kLumaB * c.input[2];
+    ExpectEveryTexel(out, {c.expectedRaw, c.expectedRaw, luma, 1.0f}, 2e-3f, c.what);
+  }
+}
+
+TEST_F(AnalysisProgramsTest, MotionTrailSpreadsToItsNeighboursAndDecays) {
+  const float decay = 0.9f;
+  Picture previous = Picture::Filled(8, 8, {0.0f, 0.0f, 0.3f, 1.0f});
+  previous.Set(3, 3, {1.0f, 1.0f, 0.3f, 1.0f});
+  const Picture out =
+      Draw(Program(fxglsl::analysis_motion_frag_glsl), 8, 8,
+           {{"inputTexture", Upload(Picture::Filled(16, 16, {0.3f, 0.3f, 0.3f, 1.0f}))},
+            {"prevTex", Upload(previous)}},
+           {{"maxUV", 1.0f, 1.0f},
+            {"fieldTexel", 1.0f / 8, 1.0f / 8},
+            {"sens", 0.5f},
+            {"decay", decay},
+            {"warm", 1.0f}});
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const int distance = std::abs(x - 3) + std::abs(y - 3);
+      // Half towards the mean of the four direct neighbours, then the decay.
+      const float trail = distance == 0   ? Mix(1.0f, 0.0f, 0.5f) * decay
+                          : distance == 1 ? Mix(0.0f, 0.25f, 0.5f) * decay
+                                          : 0.0f;
+      ExpectTexel(out, x, y, {trail, 0.0f, 0.3f, 1.0f}, kTolerance, "still picture");
+    }
+  }
+}
+
+TEST_F(AnalysisProgramsTest, RevealNeedsSeveralChangedNeighbours) {
+  // Offsets around texel (4, 4) that change between the two frames, in the order they are
+  // switched on.
+  const int offsets[9][2] = {{0, 0}, {1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                             {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  struct Case {
+    const char* what;
+    int changed;
+    bool alphaOnly;  // the change is in alpha over black
+  };
+  const Case cases[] = {
+      {"one changed texel is ignored", 1, false},    {"three changed texels", 3, false},
+      {"five changed texels count fully", 5, false}, {"all nine", 9, false},
+      {"alpha changes over black count", 5, true},
+  };
+  const float thr = 0.1f;
+  const float decay = 0.9f;
+  const GLuint program = Program(fxglsl::analysis_reveal_frag_glsl);
+  for (const Case& c : cases) {
+    const Picture previous = Picture::Filled(8, 8, {0.0f, 0.0f, 0.0f, 0.5f});
+    Picture current = previous;
+    const Rgba changed = c.alphaOnly ? Rgba{0.0f, 0.0f, 0.0f, 0.7f} : Rgba{0.2f, 0.2f, 0.2f, 0.5f};
+    for (int i = 0; i < c.changed; ++i) current.Set(4 + offsets[i][0], 4 + offsets[i][1], changed);
+    // An earlier trail of 0.5 everywhere: it decays where nothing new is revealed.
+    const Picture out =
+        Draw(program, 8, 8,
+             {{"curTex", Upload(current)},
+              {"prevTex", Upload(previous)},
+              {"histTex", Upload(Picture::Filled(8, 8, {0.5f, 0, 0, 1}))}},
+             {{"texel", 1.0f / 8, 1.0f / 8}, {"thr", thr}, {"decay", decay}, {"warm", 1.0f}});
+    const float raw = Smoothstep(2.5f, 5.0f, static_cast<float>(c.changed));
+    ExpectTexel(out, 4, 4, {std::max(raw, 0.5f * decay), raw, 0.0f, 1.0f}, kTolerance, c.what);
+    ExpectTexel(out, 0, 7, {0.5f * decay, 0.0f, 0.0f, 1.0f}, kTolerance,
+                std::string(c.what) + ", far away");
+  }
+}
+
+// ---- Physics field and inertia ----
+
+// A mask field whose soft mask (g) is a ramp of `slope` per uv across x, centred at `centre`,
+// with a luma (a) of 0.
+Picture RampField(int width, int height, float centre, float slope) {
+  Picture field = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float g = std::clamp(0.5f + (TexelCentre(x, width) - centre) * slope, 0.0f, 1.0f);
+      field.Set(x, y, {g, g, g, 0.0f});
+    }
+  }
+  return field;
+}
+
+// The previous-signal layout of the physics velocity target: b soft mask, a luma.
+Picture AsPreviousSignal(const Picture& field) {
+  Picture signal = field;
+  for (int y = 0; y < field.height; ++y) {
+    for (int x = 0; x < field.width; ++x) {
+      const Rgba f = field.At(x, y);
+      signal.Set(x, y, {0.0f, 0.0f, f[1], f[3]});
+    }
+  }
+  return signal;
+}
+
+constexpr int kPhysicsWidth = 128;
+constexpr int kPhysicsHeight = 16;
+constexpr float kRampSlope = 8.0f;
+
+TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
+  const float dt = 1.0f / 60;
+  const float step = 0.005f;  // uv per frame, 0.3 uv per second to the right
+  const Picture before = RampField(kPhysicsWidth, kPhysicsHeight, 0.5f, kRampSlope);
+  const Picture now = RampField(kPhysicsWidth, kPhysicsHeight, 0.5f + step, kRampSlope);
+  const GLuint field = Upload(now);
+  const GLuint position = Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0}));
+  const GLuint velocity = Upload(AsPreviousSignal(before));
+  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  const auto stage = [&](float index) {
+    return Draw(program, kPhysicsWidth, kPhysicsHeight,
+                {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                 {"dt", dt},
+                 {"warm", 1.0f},
+                 {"inertia", 1.0f},
+                 {"stage", index}});
+  };
+  const Picture springOut = stage(0.0f);
+  const Picture positionOut = stage(1.0f);
+
+  // A straight ramp has the same gradient (0.75 x slope, from the soft mask) at every window
+  // point, so the regularised least squares solve gives speed x sxx / (1.02 sxx + 0.001).
+  float weightSum = 0.0f;
+  for (int j = -2; j <= 2; ++j) {
+    for (int i = -2; i <= 2; ++i) weightSum += std::exp(-static_cast<float>(i * i + j * j) / 4);
+  }
+  const float sxx = weightSum * (0.75f * kRampSlope) * (0.75f * kRampSlope);
+  ASSERT_GT(sxx, 200.0f) << "the ramp must be steep enough for full confidence";
+  const float measured = (step / dt) * sxx / (1.02f * sxx + 0.001f);
+  // Nothing stored yet: the new velocity is the measurement weighted by 0.6.
+  const float bodyVelocity = 0.6f * measured;
+  // The jump from rest saturates the acceleration at 6 uv/s^2, which pushes the spring back.
+  const float springVelocity = -3.0f * 1.0f * 6.0f * dt;
+  const int x = kPhysicsWidth / 2;
+  for (int y = 0; y < kPhysicsHeight; ++y) {
+    const Rgba f = now.At(x, y);
+    ExpectTexel(springOut, x, y, {springVelocity, 0.0f, f[1], f[3]}, 1e-3f, "stage 0");
+    ExpectTexel(positionOut, x, y, {bodyVelocity, 0.0f, springVelocity * dt, 0.0f}, 1e-3f,
+                "stage 1");
+  }
+  // Far from the edge there is nothing to track: no velocity, no drive.
+  ExpectTexel(positionOut, 2, 8, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "flat region");
+}
+
+TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
+  const Picture now = RampField(kPhysicsWidth, kPhysicsHeight, 0.52f, kRampSlope);
+  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  const GLuint field = Upload(now);
+  const GLuint position =
+      Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.5f, -0.2f, 0.03f, 0.01f}));
+  const GLuint velocity =
+      Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.4f, 0.1f, 0.7f, 0.2f}));
+  for (const float stage : {0.0f, 1.0f}) {
+    const Picture out = Draw(program, kPhysicsWidth, kPhysicsHeight,
+                             {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                             {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                              {"dt", 1.0f / 60},
+                              {"warm", 0.0f},
+                              {"inertia", 1.0f},
+                              {"stage", stage}});
+    for (int y = 0; y < kPhysicsHeight; y += 5) {
+      for (int x = 0; x < kPhysicsWidth; x += 3) {
+        const Rgba f = now.At(x, y);
+        const Rgba expected = stage < 0.5f ? Rgba{0.0f, 0.0f, f[1], f[3]} : Rgba{0, 0, 0, 0};
+        ExpectTexel(out, x, y, expected, kTolerance, stage < 0.5f ? "stage 0" : "stage 1");
+      }
+    }
+  }
+}
+
+TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
+  // An edge swinging back and forth at 0.6 uv/s with full inertia: the spring is driven far
+  // past 0.08 uv and must be held there. Ping-pong as in the frame: stage 0 into the velocity
+  // pair, stage 1 into the position pair, both reading the previous frame's targets.
+  const float dt = 1.0f / 60;
+  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  Picture position = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
+  Picture velocity = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
+  float largest = 0.0f;
+  float centre = 0.5f;
+  float direction = 1.0f;
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame % 12 == 0) direction = -direction;
+    centre += 0.01f * direction;
+    const GLuint field = Upload(RampField(kPhysicsWidth, kPhysicsHeight, centre, kRampSlope));
+    const GLuint positionIn = Upload(position);
+    const GLuint velocityIn = Upload(velocity);
+    const auto stage = [&](float index) {
+      return Draw(program, kPhysicsWidth, kPhysicsHeight,
+                  {{"fieldTex", field}, {"physTex", positionIn}, {"physVTex", velocityIn}},
+                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                   {"dt", dt},
+                   {"warm", frame < 2 ? 0.0f : 1.0f},
+                   {"inertia", 2.0f},
+                   {"stage", index}});
+    };
+    velocity = stage(0.0f);
+    position = stage(1.0f);
+    for (int y = 0; y < kPhysicsHeight; ++y) {
+      for (int x = 0; x < kPhysicsWidth; ++x) {
+        const Rgba p = position.At(x, y);
+        largest = std::max({largest, std::abs(p[2]), std::abs(p[3])});
+      }
+    }
+  }
+  EXPECT_LE(largest, 0.08f + 1e-6f);
+  EXPECT_GE(largest, 0.08f - 1e-6f) << "the drive never reached the limit; the test is too weak";
+}
+
+TEST_F(AnalysisProgramsTest, InertiaLowPassAveragesOverACircularDisc) {
+  // A displacement that grows linearly across the field: the disc average is the
+  // displacement at the weighted mean of the tap positions, away from the clamped border.
+  const int size = 32;
+  const float aspYX = 0.5f;
+  const auto displacement = [](float u, float v) { return Rgba{0, 0, 2.0f * u, -3.0f * v}; };
+  Picture physics = Picture::Filled(size, size, {0, 0, 0, 0});
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      physics.Set(x, y, displacement(TexelCentre(x, size), TexelCentre(y, size)));
+    }
+  }
+  float meanX = 0.0f;
+  float meanY = 0.0f;
+  for (int k = 1; k <= 8; ++k) {
+    const float angle = 2.39996f * static_cast<float>(k);
+    const float radius = 0.04f * std::sqrt(static_cast<float>(k) / 8.0f);
+    meanX += std::cos(angle) * radius * aspYX / 10.0f;
+    meanY += std::sin(angle) * radius / 10.0f;
+  }
+  const Picture out = Draw(Program(fxglsl::analysis_inertia_lowpass_frag_glsl), size, size,
+                           {{"physTex", Upload(physics)}}, {{"aspYX", aspYX}});
+  for (int y = 3; y < size - 3; ++y) {
+    for (int x = 3; x < size - 3; ++x) {
+      const Rgba d = displacement(TexelCentre(x, size) + meanX, TexelCentre(y, size) + meanY);
+      ExpectTexel(out, x, y, {d[2], d[3], 0.0f, 1.0f}, 1e-3f, "interior");
+    }
+  }
+}
+
+// ---- Copies ----
+
+TEST_F(AnalysisProgramsTest, HistoryCaptureCopiesOnlyThePicturePart) {
+  // A 16 x 16 picture holding its own texel coordinates, in a 32 x 32 texture filled with 9.
+  Picture input = Picture::Filled(32, 32, {9.0f, 9.0f, 9.0f, 9.0f});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      input.Set(x, y, {static_cast<float>(x) / 16, static_cast<float>(y) / 16, 0.5f, 1.0f});
+    }
+  }
+  const Picture out = Draw(Program(fxglsl::analysis_history_capture_frag_glsl), 8, 8,
+                           {{"inputTexture", Upload(input)}}, {{"maxUV", 0.5f, 0.5f}});
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      // Each history texel lands halfway between picture texels 2x and 2x + 1.
+      const Rgba expected = {(2.0f * static_cast<float>(x) + 0.5f) / 16,
+                             (2.0f * static_cast<float>(y) + 0.5f) / 16, 0.5f, 1.0f};
+      ExpectTexel(out, x, y, expected, kTolerance, "history frame");
+    }
+  }
+}
+
+TEST_F(AnalysisProgramsTest, OutputBlitCopiesAndStretchesItsSource) {
+  Picture source = Picture::Filled(4, 4, {0, 0, 0, 0});
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      source.Set(x, y, {static_cast<float>(x), static_cast<float>(y), 0.25f, 0.75f});
+    }
+  }
+  const GLuint program = Program(fxglsl::analysis_output_blit_frag_glsl);
+  const GLuint texture = Upload(source);
+  const Picture same = Draw(program, 4, 4, {{"src", texture}}, {});
+  const Picture stretched = Draw(program, 8, 8, {{"src", texture}}, {});
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) ExpectTexel(same, x, y, source.At(x, y), kTolerance, "copy");
+  }
+  // Linear filtering between source texel centres, the edge texels repeated beyond them.
+  const auto along = [](int i) { return std::clamp(TexelCentre(i, 8) * 4.0f - 0.5f, 0.0f, 3.0f); };
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      ExpectTexel(stretched, x, y, {along(x), along(y), 0.25f, 0.75f}, kTolerance, "stretch");
+    }
+  }
+}
+
+}  // namespace
