@@ -1,0 +1,92 @@
+#include "host/frame_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kSecond = 1000000000;
+
+struct DemoStep {
+  double hostTime;
+  float time;
+  float deltaTime;
+};
+
+// The demonstration clock follows the host time, wrapped at 4096 s, with a
+// step of at most 0.25 s and none when the clock stands, runs back or wraps.
+TEST(FrameClock, DemoClockFollowsHostTime) {
+  const DemoStep steps[] = {
+      {4095.9, 4095.9f, 0.0f},  // first frame: the jump from 0 is above the cap...
+      {4095.95, 4095.95f, 0.05f},
+      {4096.01, 0.01f, 0.0f},   // wrap
+      {4096.01, 0.01f, 0.0f},   // standing
+      {4099.01, 3.01f, 0.25f},  // jump of 3 s, capped
+      {4098.0, 2.0f, 0.0f},     // back
+      {std::numeric_limits<double>::quiet_NaN(), 0.0f, 0.0f},
+  };
+  host::FrameClock clock;
+  int expectedFrame = 0;
+  for (const DemoStep& step : steps) {
+    clock.SetHostTime(step.hostTime);
+    clock.Advance(true, 0);
+    ++expectedFrame;
+    EXPECT_EQ(clock.Frame(), expectedFrame);
+    if (std::isnan(step.hostTime)) {
+      EXPECT_EQ(clock.DeltaTime(), 0.0f);
+      continue;
+    }
+    EXPECT_NEAR(clock.Time(), step.time, 1e-3) << "host time " << step.hostTime;
+    if (expectedFrame == 1) {
+      EXPECT_EQ(clock.DeltaTime(), 0.25f);  // ...so it is capped
+    } else {
+      EXPECT_NEAR(clock.DeltaTime(), step.deltaTime, 1e-3) << "host time " << step.hostTime;
+    }
+  }
+}
+
+TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
+  host::FrameClock clock;
+  const int64_t start = clock.StartNanoseconds();
+  clock.Advance(false, start + kSecond / 60);
+  EXPECT_NEAR(clock.Time(), 1.0f / 60.0f, 1e-5);
+  // A long pause is one long step.
+  clock.Advance(false, start + 10 * kSecond);
+  EXPECT_NEAR(clock.Time(), 10.0f, 1e-4);
+  EXPECT_NEAR(clock.DeltaTime(), 10.0f - 1.0f / 60.0f, 1e-4);
+  // A wall clock set back gives a negative step.
+  clock.Advance(false, start + 9 * kSecond);
+  EXPECT_NEAR(clock.DeltaTime(), -1.0f, 1e-4);
+  EXPECT_EQ(clock.Frame(), 3);
+}
+
+TEST(FrameClock, HostDataKeepsItsLastValues) {
+  host::FrameClock clock;
+  EXPECT_EQ(clock.Bpm(), 120.0f);
+  EXPECT_EQ(clock.BarPhase(), 0.0f);
+  EXPECT_EQ(clock.HostTime(), 0.0);
+  clock.SetBeatInfo(96.0f, 0.25f);
+  clock.SetHostTime(12.5);
+  clock.Advance(true, 0);
+  EXPECT_EQ(clock.Bpm(), 96.0f);
+  EXPECT_EQ(clock.BarPhase(), 0.25f);
+  EXPECT_EQ(clock.HostTime(), 12.5);
+}
+
+// Run by CTest once with FX_DEMO_CLOCK set and once without: the first
+// reading decides for the whole process.
+TEST(DemoClockFlag, ReadOncePerProcess) {
+  const bool presentAtStart = std::getenv("FX_DEMO_CLOCK") != nullptr;
+  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+  if (presentAtStart) {
+    unsetenv("FX_DEMO_CLOCK");
+  } else {
+    setenv("FX_DEMO_CLOCK", "", 1);
+  }
+  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+}
+
+}  // namespace
