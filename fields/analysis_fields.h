@@ -5,6 +5,10 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_interval_meter.h"
+#include "fields/mask_field.h"
+#include "fields/motion_field.h"
+#include "fields/physics_field.h"
 #include "framework/frame_context.h"
 #include "framework/framework_programs.h"
 #include "sdk/plugin_manager.h"
@@ -33,6 +37,19 @@ class AnalysisFields {
   GLuint InertiaField() const;  // 0 when the inertia field does not exist
   // The host-time interval between frames, clamped to 1/240 .. 1/15 s.
   float FrameInterval() const;
+
+  // Read-only views for tests that follow the passes.
+  Size TargetSize() const { return size_; }
+  const MaskFieldChain& Mask() const { return mask_; }
+  const MotionFieldPass& Motion() const { return motion_; }
+  const PhysicsFieldStep& Physics() const { return physics_; }
+
+ private:
+  MaskFieldChain mask_;
+  MotionFieldPass motion_;
+  PhysicsFieldStep physics_;
+  FrameIntervalMeter interval_;
+  Size size_;  // 0 x 0 until the whole group was made
 };
 
 }  // namespace fx

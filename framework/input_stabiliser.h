@@ -5,8 +5,11 @@
 
 #include <GL/glew.h>
 
+#include "fields/motion_reveal.h"
+#include "fields/warm_up_counter.h"
 #include "framework/frame_context.h"
 #include "framework/framework_programs.h"
+#include "framework/ping_pong.h"
 #include "sdk/plugin_manager.h"
 
 namespace fx {
@@ -23,6 +26,24 @@ class InputStabiliser {
 
   // The newer reveal target, or 0 when there is none.
   GLuint RevealField() const;
+
+  // Read-only views for tests that follow the group.
+  Size PairSize() const { return pairSize_; }
+  const WarmUpCounter& WarmUp() const { return warmUp_; }
+  const MotionReveal& Reveal() const { return reveal_; }
+
+ private:
+  // The previous-frame flags and the warm-up restarts of the decision table.
+  void UpdateFlags(bool stabilisationWanted, bool revealWanted);
+  // Makes the pair when its size changed or a target is missing.
+  bool EnsurePair(const FrameContext& frame);
+
+  PingPongPair pair_;
+  Size pairSize_;  // 0 x 0 while the pair does not exist
+  WarmUpCounter warmUp_;
+  bool stabiliserActive_ = false;  // on the previous frame
+  bool revealActive_ = false;      // on the previous frame
+  MotionReveal reveal_;
 };
 
 }  // namespace fx

@@ -1,0 +1,65 @@
+#include "fields/mask_field.h"
+
+#include "framework/pass_drawing.h"
+
+namespace fx {
+namespace {
+
+// Both blur passes: r blurred along `dir` into g and b on the first pass, the
+// g and b of the first pass blurred along the other axis on the second.
+void DrawBlur(const FrameContext& frame, sdk::ShaderProgram& program,
+              const sdk::RenderTarget& source, const sdk::RenderTarget& target, float dirX,
+              float dirY, float passIndex) {
+  DrawPass(*frame.quad, program, target, {{"src", 0, source.TextureId()}},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("dir", dirX, dirY);
+             p.Set("passIndex", passIndex);
+           });
+}
+
+}  // namespace
+
+bool MaskFieldChain::Create(Size size) {
+  Release();
+  const bool made = mask_.Create(size.width, size.height, GL_RGBA16F) &&
+                    scratch_.Create(size.width, size.height, GL_RGBA16F) &&
+                    smoothed_.Create(size.width, size.height, GL_RGBA16F);
+  if (!made) {
+    Release();
+    return false;
+  }
+  // Not cleared: the mask and blur passes overwrite their targets, and the
+  // warm-up keeps the smoothing away from the older target.
+  warmUp_.Restart();
+  return true;
+}
+
+void MaskFieldChain::Release() {
+  mask_.Release();
+  scratch_.Release();
+  smoothed_.Release();
+}
+
+void MaskFieldChain::Run(const FrameContext& frame, FrameworkPrograms& programs,
+                         const MaskSettings& settings) {
+  DrawPass(*frame.quad, programs.mask, mask_, {{"inputTexture", 0, frame.currentInput}},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+             p.Set("maskMode", settings.maskMode);
+             p.Set("lumaKey", settings.lumaKey);
+           });
+  DrawBlur(frame, programs.blur, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
+  DrawBlur(frame, programs.blur, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
+
+  DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
+           {{"curTex", 0, mask_.TextureId()}, {"prevTex", 1, smoothed_.Newer().TextureId()}},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("amin", settings.amin);
+             p.Set("warm", warmUp_.Uniform());
+           });
+  smoothed_.Flip();
+  warmUp_.Step();
+}
+
+}  // namespace fx

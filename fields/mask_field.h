@@ -1,0 +1,45 @@
+// The mask field: the input reduced to 480 texels across (mask coverage and
+// luma), blurred twice along each axis and smoothed over time. Effects see
+// the newer target of the smoothed pair.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "fields/warm_up_counter.h"
+#include "framework/frame_context.h"
+#include "framework/framework_programs.h"
+#include "framework/ping_pong.h"
+#include "sdk/render_target.h"
+
+namespace fx {
+
+// What the mask pass keys on this frame.
+struct MaskSettings {
+  float maskMode = 0.0f;  // 0 alpha, 1 luma key, 2 whole picture
+  float lumaKey = 0.12f;
+  float amin = 1.0f;  // the field stabiliser's easing; 1 passes the field through
+};
+
+class MaskFieldChain {
+ public:
+  // Releases and makes the four targets; the smoothing restarts. False, with
+  // nothing left behind, when a target cannot be made.
+  bool Create(Size size);
+  void Release();
+  bool Exists() const { return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist(); }
+
+  // Mask pass, horizontal and vertical blur, field stabiliser.
+  void Run(const FrameContext& frame, FrameworkPrograms& programs, const MaskSettings& settings);
+
+  // The smoothed field effects read.
+  GLuint Texture() const { return smoothed_.Newer().TextureId(); }
+  const WarmUpCounter& WarmUp() const { return warmUp_; }
+
+ private:
+  sdk::RenderTarget mask_;     // the raw mask, later the blurred field
+  sdk::RenderTarget scratch_;  // the horizontal blur
+  PingPongPair smoothed_;
+  WarmUpCounter warmUp_;
+};
+
+}  // namespace fx

@@ -1,0 +1,34 @@
+#include "fields/motion_field.h"
+
+#include "fields/clear_target.h"
+#include "framework/pass_drawing.h"
+
+namespace fx {
+
+bool MotionFieldPass::Create(Size size) {
+  if (!pair_.Create(size.width, size.height, GL_RGBA16F)) {
+    pair_.Release();
+    return false;
+  }
+  ClearTarget(pair_[0]);
+  ClearTarget(pair_[1]);
+  warmUp_.Restart();
+  return true;
+}
+
+void MotionFieldPass::Run(const FrameContext& frame, sdk::ShaderProgram& program, float sens,
+                          float decay) {
+  DrawPass(*frame.quad, program, pair_.Older(),
+           {{"inputTexture", 0, frame.currentInput}, {"prevTex", 1, pair_.Newer().TextureId()}},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+             p.Set("sens", sens);
+             p.Set("decay", decay);
+             p.Set("warm", warmUp_.Uniform());
+           });
+  pair_.Flip();
+  warmUp_.Step();
+}
+
+}  // namespace fx

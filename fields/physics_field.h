@@ -1,0 +1,50 @@
+// The physics field: the body's velocity measured from the mask field's
+// motion, and a damped spring the body's acceleration drags along; for
+// effects with generic inertia also the low-passed spring displacement.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "fields/warm_up_counter.h"
+#include "framework/frame_context.h"
+#include "framework/framework_programs.h"
+#include "framework/ping_pong.h"
+#include "sdk/render_target.h"
+
+namespace fx {
+
+class PhysicsFieldStep {
+ public:
+  // Releases and makes both pairs, cleared, and the inertia field when asked
+  // for; the physics restarts. False, with nothing left behind, on failure.
+  bool Create(Size size, bool withInertiaField);
+  void Release();
+  bool Exists(bool withInertiaField) const {
+    return position_.BothExist() && velocity_.BothExist() &&
+           (!withInertiaField || inertia_.Exists());
+  }
+
+  // Stage 0 writes the spring velocity and the signal it tracked, stage 1
+  // the body velocity and the displacement; both read the previous frame.
+  void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
+           float frameInterval, float inertia);
+  // Low-passes the displacement just written into the inertia field.
+  void RunInertiaLowpass(const FrameContext& frame, sdk::ShaderProgram& program);
+
+  // rg body velocity in uv per second, ba spring displacement in uv.
+  GLuint Texture() const { return position_.Newer().TextureId(); }
+  // rg spring velocity, b soft mask, a luma.
+  GLuint VelocityTexture() const { return velocity_.Newer().TextureId(); }
+  bool HasInertiaField() const { return inertia_.Exists(); }
+  GLuint InertiaTexture() const { return inertia_.TextureId(); }
+  const WarmUpCounter& WarmUp() const { return warmUp_; }
+
+ private:
+  // One index names the newer target of both pairs: they flip together.
+  PingPongPair position_;
+  PingPongPair velocity_;
+  sdk::RenderTarget inertia_;
+  WarmUpCounter warmUp_;
+};
+
+}  // namespace fx
