@@ -1,0 +1,285 @@
+#include "tools/fxrender/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "tools/fxrender/frame_pattern.h"
+
+namespace fxrender {
+namespace {
+
+// Pictures larger than this are almost certainly a typing error, and keep
+// width * height * 4 far from overflowing.
+constexpr uint32_t kMaxDimension = 16384;
+constexpr double kMaxFps = 1000.0;
+
+std::optional<double> ParseNumber(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> ParseCount(const std::string& text) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      })) {
+    return std::nullopt;
+  }
+  if (text.size() > 9) return std::nullopt;
+  return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+std::string Lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::optional<OutputKind> KindOfOutput(const std::string& path, std::string* error) {
+  const std::string lower = Lowercase(path);
+  if (EndsWith(lower, ".png")) {
+    if (path.find('%') != std::string::npos && !HasFrameNumber(path)) {
+      *error = "--out " + path + ": a PNG sequence needs one frame number like %04d";
+      return std::nullopt;
+    }
+    return HasFrameNumber(path) ? OutputKind::kPngSequence : OutputKind::kPngSingle;
+  }
+  if (EndsWith(lower, ".mp4")) return OutputKind::kMp4;
+  if (EndsWith(lower, ".mov")) return OutputKind::kMov;
+  if (EndsWith(lower, ".gif")) return OutputKind::kGif;
+  *error = "--out " + path + ": unknown output type (use .png, .mp4, .mov or .gif)";
+  return std::nullopt;
+}
+
+using Handler = std::function<bool(Options&, const std::string& value, std::string* error)>;
+
+struct OptionSpec {
+  bool takesValue;
+  Handler handle;
+};
+
+bool Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return false;
+}
+
+const std::map<std::string, OptionSpec>& OptionTable() {
+  static const std::map<std::string, OptionSpec> table = {
+      {"--help",
+       {false, [](Options& o, const std::string&, std::string*) { return o.help = true; }}},
+      {"-h", {false, [](Options& o, const std::string&, std::string*) { return o.help = true; }}},
+      {"--list",
+       {false, [](Options& o, const std::string&, std::string*) { return o.list = true; }}},
+      {"--bench",
+       {false, [](Options& o, const std::string&, std::string*) { return o.bench = true; }}},
+      {"--bypass",
+       {false, [](Options& o, const std::string&, std::string*) { return o.bypass = true; }}},
+      {"--plugin",
+       {true,
+        [](Options& o, const std::string& v, std::string*) {
+          o.pluginPath = v;
+          return true;
+        }}},
+      {"--input",
+       {true,
+        [](Options& o, const std::string& v, std::string*) {
+          o.input = v;
+          return true;
+        }}},
+      {"--set",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const size_t equals = v.find('=');
+          if (equals == std::string::npos || equals == 0) {
+            return Fail(error, "--set " + v + ": expected NAME=VALUE");
+          }
+          o.settings.push_back({v.substr(0, equals), v.substr(equals + 1)});
+          return true;
+        }}},
+      {"--out",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<OutputKind> kind = KindOfOutput(v, error);
+          if (!kind) return false;
+          o.out = v;
+          o.outKind = *kind;
+          return true;
+        }}},
+      {"--contact-sheet",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          if (!EndsWith(Lowercase(v), ".png")) {
+            return Fail(error, "--contact-sheet " + v + ": the contact sheet is a .png file");
+          }
+          o.contactSheet = v;
+          return true;
+        }}},
+      {"--size",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const size_t x = v.find('x');
+          const std::optional<uint32_t> w = ParseCount(v.substr(0, x));
+          const std::optional<uint32_t> h =
+              x == std::string::npos ? std::nullopt : ParseCount(v.substr(x + 1));
+          if (!w || !h || *w == 0 || *h == 0 || *w > kMaxDimension || *h > kMaxDimension) {
+            return Fail(error, "--size " + v + ": expected WIDTHxHEIGHT, each 1 to " +
+                                   std::to_string(kMaxDimension) + " (e.g. 640x360)");
+          }
+          o.width = w;
+          o.height = h;
+          return true;
+        }}},
+      {"--fps",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<double> fps = ParseNumber(v);
+          if (!fps || *fps <= 0.0 || *fps > kMaxFps) {
+            return Fail(error, "--fps " + v + ": expected a number above 0 and at most 1000");
+          }
+          o.fps = *fps;
+          return true;
+        }}},
+      {"--frames",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<uint32_t> frames = ParseCount(v);
+          if (!frames || *frames == 0) {
+            return Fail(error, "--frames " + v + ": expected a whole number of at least 1");
+          }
+          o.frames = frames;
+          return true;
+        }}},
+      {"--seconds",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<double> seconds = ParseNumber(v);
+          if (!seconds || *seconds <= 0.0 || *seconds > 86400.0) {
+            return Fail(error, "--seconds " + v + ": expected a number above 0");
+          }
+          o.seconds = seconds;
+          return true;
+        }}},
+      {"--bpm",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<double> bpm = ParseNumber(v);
+          if (!bpm || *bpm <= 0.0 || *bpm > 1000.0) {
+            return Fail(error, "--bpm " + v + ": expected a number above 0 and at most 1000");
+          }
+          o.bpm = *bpm;
+          return true;
+        }}},
+      {"--background",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          const std::optional<Background> background = ParseBackground(v);
+          if (!background) {
+            return Fail(error, "--background " + v +
+                                   ": expected checker, a colour name (black, white, grey, red, "
+                                   "green, blue) or #RRGGBB");
+          }
+          o.background = *background;
+          return true;
+        }}},
+  };
+  return table;
+}
+
+bool CheckCombination(const Options& options, std::string* error) {
+  if (options.help || options.list) return true;
+  if (options.frames && options.seconds) {
+    return Fail(error, "give either --frames or --seconds, not both");
+  }
+  if (options.bench && options.bypass) {
+    return Fail(error, "--bench already measures the plain copy; leave out --bypass");
+  }
+  if (options.bench && (options.outKind != OutputKind::kNone || !options.contactSheet.empty())) {
+    return Fail(error, "--bench writes no files; leave out --out and --contact-sheet");
+  }
+  if (!options.bench && options.outKind == OutputKind::kNone && options.contactSheet.empty()) {
+    return Fail(error, "nothing to write: give --out, --contact-sheet, --bench or --list");
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string* error) {
+  Options options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string name = arguments[i];
+    std::optional<std::string> inlineValue;
+    const size_t equals = name.find('=');
+    if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+      inlineValue = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const auto found = OptionTable().find(name);
+    if (found == OptionTable().end()) {
+      *error = "unknown option " + arguments[i] + " (see --help)";
+      return std::nullopt;
+    }
+    const OptionSpec& spec = found->second;
+    std::string value;
+    if (spec.takesValue) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        *error = name + " needs a value (see --help)";
+        return std::nullopt;
+      }
+    } else if (inlineValue) {
+      *error = name + " takes no value";
+      return std::nullopt;
+    }
+    if (!spec.handle(options, value, error)) return std::nullopt;
+  }
+  if (!CheckCombination(options, error)) return std::nullopt;
+  return options;
+}
+
+const char* UsageText() {
+  return R"(fxrender: renders an FFGL effect plug-in to images and video, headless.
+
+Usage: fxrender [options]
+
+  --plugin PATH          the FFGL plug-in library (default: the built Dar_Izizovavizez)
+  --list                 print the plug-in's information and its parameters, then exit
+  --set NAME=VALUE       set a parameter by name or display name; option parameters
+                         take their label (--set Material="Gas Fire") or index
+  --input FILE           a PNG still, a numbered PNG sequence (frame_%04d.png) or a video
+                         file (decoded with ffmpeg, alpha kept); default: a built-in
+                         scene of a keyed figure walking and waving over transparency
+  --out FILE             frames.%04d.png (PNG sequence), still.png (one frame),
+                         .mp4 (over --background), .mov (ProRes 4444 with alpha), .gif
+  --contact-sheet FILE   a PNG grid of evenly spaced frames
+  --background B         what .mp4, .gif and the contact sheet show behind transparency:
+                         checker (default), black, white, grey, red, green, blue, #RRGGBB
+  --size WxH             output size (default: the input's size; 640x360 for the scene)
+  --fps N                frames per second (default 30)
+  --frames N | --seconds S
+                         length (default: 4 seconds; a sequence or video: its length)
+  --bpm N                tempo sent to the plug-in with the bar phase (default 120)
+  --bench                print the median time per frame of the plug-in and of a plain
+                         copy of the same input, and their ratio
+  --bypass               render the input through a plain copy instead of the plug-in
+  --help                 this text
+
+Files are written under a temporary name and renamed when the run succeeds.
+)";
+}
+
+}  // namespace fxrender

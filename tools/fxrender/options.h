@@ -1,0 +1,46 @@
+// Command-line options of fxrender and their parsing. Everything that can be
+// checked without the plug-in or the input files is checked here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/fxrender/background.h"
+
+namespace fxrender {
+
+enum class OutputKind { kNone, kPngSequence, kPngSingle, kMp4, kMov, kGif };
+
+struct ParameterSetting {
+  std::string name;
+  std::string value;
+};
+
+struct Options {
+  bool help = false;
+  bool list = false;
+  bool bench = false;
+  bool bypass = false;     // render the input through a plain copy, without the plug-in
+  std::string pluginPath;  // empty: the built plug-in
+  std::string input;       // empty: the built-in scene
+  std::vector<ParameterSetting> settings;
+  std::string out;
+  OutputKind outKind = OutputKind::kNone;
+  std::string contactSheet;
+  std::optional<uint32_t> width;  // --size; unset: the input's size (640x360 for the scene)
+  std::optional<uint32_t> height;
+  double fps = 30.0;
+  std::optional<uint32_t> frames;
+  std::optional<double> seconds;
+  double bpm = 120.0;
+  Background background;
+};
+
+// Returns the options, or nothing with a one-line error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string* error);
+
+const char* UsageText();
+
+}  // namespace fxrender
