@@ -62,7 +62,9 @@ vec4 emitCell( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g, float ji
   float gen = ga.x;
   float age = ga.y;
   vec3 h = hash32( cid + gen * 17.13 + float( gi ) * 3.7 + seed );
-  if ( h.z > dens ) return NO_PUFF;
+  // The hash comes in steps of about 1e-3 and is exactly 0 for some cells;
+  // ">=" keeps Amount 0 free of puffs and changes nothing else.
+  if ( h.z >= dens ) return NO_PUFF;
   vec2 org = ( cid + 0.2 + 0.6 * h.xy ) * cs;
   vec2 ou = toUV( org + coff );
   if ( maskAt( ou ) < 0.5 ) return NO_PUFF;
