@@ -1,12 +1,23 @@
 // Linux and macOS side of the platform layer.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/documents_folders.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
 using GetCurrentContextFn = void* (*)();
+
+// The value of an environment variable that is set and not empty.
+const char* NonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
 
 // Looked up at run time so the plug-in links neither libEGL nor libGLX: a host
 // has loaded whichever of them its context came from.
@@ -27,5 +38,34 @@ void* CurrentGLContext() {
 }
 
 void WriteDebuggerOutput(std::string_view) {}
+
+std::vector<std::string> DocumentsSubfolderCandidates(std::string_view subfolder) {
+  std::string documents;
+  if (const char* xdg = NonEmptyVariable("XDG_DOCUMENTS_DIR")) {
+    documents = xdg;
+  } else if (const char* home = NonEmptyVariable("HOME")) {
+    documents = std::string(home) + "/Documents";
+  } else {
+    return {};
+  }
+  while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
+  return {documents + "/" + std::string(subfolder) + "/"};
+}
+
+bool PathExists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+bool AppendToFile(const std::string& path, std::string_view text) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool LocalTime(std::time_t moment, std::tm* result) {
+  return localtime_r(&moment, result) != nullptr;
+}
 
 }  // namespace platform

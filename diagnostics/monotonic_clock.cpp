@@ -1,0 +1,14 @@
+#include "diagnostics/monotonic_clock.h"
+
+#include <chrono>
+
+namespace fx {
+
+double MonotonicSeconds() {
+  using namespace std::chrono;
+  const auto nanoseconds =
+      duration_cast<std::chrono::nanoseconds>(steady_clock::now().time_since_epoch());
+  return static_cast<double>(nanoseconds.count()) / 1e9;
+}
+
+}  // namespace fx

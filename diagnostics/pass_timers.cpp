@@ -1,0 +1,79 @@
+#include "diagnostics/pass_timers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace fx {
+namespace {
+
+constexpr int kReportEvery = 30;
+
+// Read while the library loads, so setting the variable later changes nothing.
+const bool passTimesRequested = std::getenv("FX_PASS_TIMES") != nullptr;
+
+int Index(PassGroup group) { return static_cast<int>(group); }
+
+}  // namespace
+
+PassTimers::PassTimers(bool on, ReportSink sink) : on_(on), sink_(std::move(sink)) {}
+
+void PassTimers::BeginGroup(PassGroup group) {
+  if (!on_) return;
+  if (!made_) {
+    glGenQueries(kPassGroupCount, queries_);
+    made_ = true;
+    madeInContext_ = platform::CurrentGLContext();
+  }
+  if (platform::CurrentGLContext() != madeInContext_) return;
+  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  GLint runningQuery = 0;
+  glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &runningQuery);
+  if (runningQuery != 0) return;
+  glBeginQuery(GL_TIME_ELAPSED, queries_[Index(group)]);
+  issued_[Index(group)] = true;
+  openGroup_ = Index(group);
+}
+
+void PassTimers::EndGroup(PassGroup group) {
+  if (openGroup_ != Index(group)) return;
+  glEndQuery(GL_TIME_ELAPSED);
+  openGroup_ = -1;
+}
+
+void PassTimers::Report() {
+  if (!on_) return;
+  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  for (int group = 0; group < kPassGroupCount; ++group) {
+    if (!issued_[group]) continue;
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64v(queries_[group], GL_QUERY_RESULT, &nanoseconds);
+    sumsMs_[group] += static_cast<double>(nanoseconds) / 1e6;
+    issued_[group] = false;
+  }
+  if (++framesSinceReport_ < kReportEvery) return;
+  framesSinceReport_ = 0;
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "passes ms: stab %.3f fields %.3f hist %.3f pre %.3f state %.3f main %.3f blit "
+                "%.3f debris %.3f\n",
+                sumsMs_[0] / kReportEvery, sumsMs_[1] / kReportEvery, sumsMs_[2] / kReportEvery,
+                sumsMs_[3] / kReportEvery, sumsMs_[4] / kReportEvery, sumsMs_[5] / kReportEvery,
+                sumsMs_[6] / kReportEvery, sumsMs_[7] / kReportEvery);
+  for (double& sum : sumsMs_) sum = 0.0;
+  if (sink_) sink_(line);
+}
+
+bool PassTimesRequestedAtLoad() { return passTimesRequested; }
+
+PassTimers& ProcessPassTimers() {
+  static PassTimers timers(passTimesRequested, [](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  });
+  return timers;
+}
+
+}  // namespace fx
