@@ -2,8 +2,13 @@
 // The straight colour of a premultiplied one; black where there is next to no coverage.
 vec3 _straight(vec4 pm) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0); }
 
-// The input picture (premultiplied). It may fill only maxUV of its texture.
-vec4 srcPM(vec2 p) { return texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV); }
+// The input picture (premultiplied). It may fill only maxUV of its texture; the lookup stays
+// half a texel inside the picture so filtering never blends in the texture's unused margin.
+vec4 srcPM(vec2 p) {
+  vec2 halfTexel = 0.5 / vec2(max(textureSize(inputTexture, 0), ivec2(1)));
+  vec2 t = clamp(p, 0.0, 1.0) * maxUV;
+  return texture(inputTexture, clamp(t, halfTexel, max(maxUV - halfTexel, halfTexel)));
+}
 vec3 srcRGB(vec2 p) { return _straight(srcPM(p)); }
 
 // The person mask at full resolution, in the same three modes as the mask field.
