@@ -51,6 +51,14 @@ std::string OptionLabels(const Parameter& parameter) {
   return labels;
 }
 
+// An option's default is shown by its label.
+std::string DefaultText(const Parameter& parameter) {
+  for (const ParameterOption& option : parameter.options) {
+    if (option.value == parameter.defaultValue) return "\"" + option.label + "\"";
+  }
+  return Number(parameter.defaultValue);
+}
+
 std::string ParameterNames(const std::vector<Parameter>& parameters) {
   std::string names;
   for (const Parameter& parameter : parameters) {
@@ -169,17 +177,16 @@ void PrintListing(const hostkit::FfglHost& host, const std::vector<Parameter>& p
     std::fprintf(out, "About:       %s\n", extended->about.c_str());
   }
   std::fprintf(out, "\nParameters (%zu):\n", parameters.size());
-  std::fprintf(out, "%5s  %-16s %-16s %-8s %-17s %-8s %s\n", "index", "name", "display name",
+  std::fprintf(out, "%5s  %-16s %-16s %-8s %-17s %-12s %s\n", "index", "name", "display name",
                "type", "range", "default", "options");
   for (const Parameter& parameter : parameters) {
     const std::string range =
         parameter.type == ffgl::kTypeStandard
             ? Number(parameter.range.min) + " .. " + Number(parameter.range.max)
             : "";
-    std::fprintf(out, "%5u  %-16s %-16s %-8s %-17s %-8s %s\n", parameter.index,
+    std::fprintf(out, "%5u  %-16s %-16s %-8s %-17s %-12s %s\n", parameter.index,
                  parameter.name.c_str(), parameter.displayName.c_str(), TypeName(parameter.type),
-                 range.c_str(), Number(parameter.defaultValue).c_str(),
-                 OptionLabels(parameter).c_str());
+                 range.c_str(), DefaultText(parameter).c_str(), OptionLabels(parameter).c_str());
   }
 }
 

@@ -180,13 +180,14 @@ hostkit::Image RenderScene(double seconds, uint32_t width, uint32_t height) {
           axisDistance = distance;
         }
       }
-      const float alpha = std::clamp(0.5f - nearest / edge, 0.0f, 1.0f);
-      if (alpha <= 0.0f) continue;
+      // Pixels whose coverage rounds to nothing stay transparent black.
+      const uint8_t alpha = ToByte(0.5f - nearest / edge);
+      if (alpha == 0) continue;
       float rgb[3];
       Shade(*part, p, axisDistance, along, x, y, rgb);
       uint8_t* pixel = image.Pixel(x, y);
       for (int c = 0; c < 3; ++c) pixel[c] = ToByte(rgb[c]);
-      pixel[3] = ToByte(alpha);
+      pixel[3] = alpha;
     }
   }
   return image;
