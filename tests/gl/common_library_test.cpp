@@ -92,7 +92,13 @@ TEST_F(CommonLibraryTest, HashesMatchTheirFormulas) {
 }
 
 TEST_F(CommonLibraryTest, Compositing) {
-  LibraryProgram* program = Program({"safePM(in0)", "outPM(in0.rgb, in1.x)", "over(in0, in1)"});
+  LibraryProgram* program = Program(
+      {"safePM(in0)", "outPM(in0.rgb, in1.x)", "over(in0, in1)", "hudResult(in0.rgb, in0.a, in1)"},
+      {false, false, false, false},
+      "vec4 hudResult(vec3 col, float alpha, vec4 hud) {\n"
+      "  hudOver(col, alpha, hud);\n"
+      "  return vec4(col, alpha);\n"
+      "}\n");
   ASSERT_NE(program, nullptr);
   const std::vector<Case> cases = {
       {"safePM clamps colour to alpha",
@@ -122,6 +128,15 @@ TEST_F(CommonLibraryTest, Compositing) {
        Args(2, {0, 0, 0, 0}, {0.9f, 0.5f, 0.1f, 0.9f}),
        {0.9f, 0.5f, 0.1f, 0.9f}},
       {"over with a half top", Args(2, {0.25f, 0, 0, 0.5f}, {0, 0.5f, 0, 1}), {0.25f, 0.25f, 0, 1}},
+      {"hudOver of a transparent hud",
+       Args(3, {0.3f, 0.6f, 0.9f, 0.4f}, {0, 0, 0, 0}),
+       {0.3f, 0.6f, 0.9f, 0.4f}},
+      {"hudOver of an opaque hud",
+       Args(3, {0.3f, 0.6f, 0.9f, 0.4f}, {0.1f, 0.2f, 0.3f, 1}),
+       {0.1f, 0.2f, 0.3f, 1}},
+      {"hudOver of a half hud on nothing",
+       Args(3, {0.3f, 0.6f, 0.9f, 0}, {0.25f, 0, 0, 0.5f}),
+       {0.5f, 0, 0, 0.5f}},
   };
   ExpectCases(*program, cases);
 }
@@ -245,6 +260,46 @@ TEST_F(CommonLibraryTest, InputLookupsStayInsideThePicture) {
     BindSampler(p, "inputTexture", 0, input);
     p.Set("maxUV", 0.5f, 0.5f);
   });
+}
+
+// Four pixels: opaque bright, opaque dark, half covered (straight luma 0.5), transparent.
+TEST_F(CommonLibraryTest, PersonMaskModes) {
+  const GLuint input = Texture(4, 1,
+                               {0.8f, 0.8f, 0.8f, 1, 0.05f, 0.05f, 0.05f, 1,  //
+                                0.25f, 0.25f, 0.25f, 0.5f, 0, 0, 0, 0});
+  LibraryProgram* program = Program({"vec4(maskAt(in0.xy), srcRGB(in0.xy))"});
+  ASSERT_NE(program, nullptr);
+  struct Run {
+    const char* what;
+    float scope, source, key;
+    float mask[4];
+  };
+  const float dark = 1.0f;  // smoothstep(-0.04, 0.04, 0.05) with the key at 0
+  const Run runs[] = {
+      {"full frame ignores the source", 0, 1, 0.12f, {1, 1, 1, 1}},
+      {"alpha", 1, 0, 0.12f, {1, 1, 0.5f, 0}},
+      {"luma key", 1, 1, 0.12f, {1, 0, 1, 0}},
+      {"luma key at 0 never keys in transparency", 1, 1, 0, {1, dark, 1, 0}},
+      {"source rounded to luma key", 1, 1.4f, 0.12f, {1, 0, 1, 0}},
+      {"source 2", 1, 2, 0.12f, {1, 1, 1, 1}},
+  };
+  const Vec4 straight[4] = {{0.8f, 0.8f, 0.8f}, {0.05f, 0.05f, 0.05f}, {0.5f, 0.5f, 0.5f}, {}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    std::vector<Case> cases;
+    for (int i = 0; i < 4; ++i) {
+      const Vec4& c = straight[i];
+      cases.push_back({"pixel " + std::to_string(i),
+                       Args(0, {(float(i) + 0.5f) / 4, 0.5f, 0, 0}),
+                       {run.mask[i], c[0], c[1], c[2]}});
+    }
+    ExpectCases(*program, cases, [&](sdk::ShaderProgram& p) {
+      BindSampler(p, "inputTexture", 0, input);
+      p.Set("Scope", run.scope);
+      p.Set("Mask_Source", run.source);
+      p.Set("Luma_Key", run.key);
+    });
+  }
 }
 
 // The field as a uniform, unkeyed picture gives it: mask and both blurs 1, luma constant.

@@ -91,21 +91,35 @@ std::vector<Vec4> LibraryProgram::Run(const std::vector<Call>& calls,
   }
   const GLuint argTexture = MakeTexture(count, kArgumentRows, args.data(), GL_NEAREST);
 
-  std::vector<Vec4> results(calls.size());
+  const std::vector<Vec4> results = DrawProgram(
+      program_, count, 1,
+      [&](sdk::ShaderProgram& program) {
+        program.Set("maxUV", 1.0f, 1.0f);
+        program.Set("resolution", static_cast<float>(count), 1.0f);
+        BindSampler(program, "evalArgs", kArgumentUnit, argTexture);
+        if (setUniforms) setUniforms(program);
+      },
+      quad);
+  glDeleteTextures(1, &argTexture);
+  return results;
+}
+
+std::vector<Vec4> DrawProgram(sdk::ShaderProgram& program, int width, int height,
+                              const UniformSetter& setUniforms, sdk::FullscreenQuad& quad) {
+  std::vector<Vec4> texels(static_cast<size_t>(width) * height);
   sdk::RenderTarget target;
-  if (!target.Create(count, 1, GL_RGBA32F)) {
-    ADD_FAILURE() << "cannot make a " << count << " x 1 RGBA32F target";
-  } else {
+  if (!target.Create(width, height, GL_RGBA32F)) {
+    ADD_FAILURE() << "cannot make a " << width << " x " << height << " RGBA32F target";
+    return texels;
+  }
+  {
     sdk::ScopedFramebufferBinding binding(target.FramebufferId());
     sdk::ScopedViewport viewport;
-    sdk::ScopedShaderBinding shader(program_.GetGLID());
-    glViewport(0, 0, count, 1);
-    program_.Set("maxUV", 1.0f, 1.0f);
-    program_.Set("resolution", static_cast<float>(count), 1.0f);
-    BindSampler(program_, "evalArgs", kArgumentUnit, argTexture);
-    if (setUniforms) setUniforms(program_);
+    sdk::ScopedShaderBinding shader(program.GetGLID());
+    glViewport(0, 0, width, height);
+    if (setUniforms) setUniforms(program);
     quad.Draw();
-    glReadPixels(0, 0, count, 1, GL_RGBA, GL_FLOAT, results.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
     for (GLenum unit = 0; unit < 16; ++unit) {
       glActiveTexture(GL_TEXTURE0 + unit);
       glBindTexture(GL_TEXTURE_2D, 0);
@@ -113,8 +127,7 @@ std::vector<Vec4> LibraryProgram::Run(const std::vector<Call>& calls,
     glActiveTexture(GL_TEXTURE0);
   }
   target.Release();
-  glDeleteTextures(1, &argTexture);
-  return results;
+  return texels;
 }
 
 void BindSampler(sdk::ShaderProgram& program, const char* name, int unit, GLuint texture) {
@@ -137,6 +150,8 @@ void GlslLibraryTest::TearDown() {
   if (SharedContext(&error) == nullptr) return;
   for (const auto& program : programs_) program->Release();
   programs_.clear();
+  for (const auto& program : plainPrograms_) program->Release();
+  plainPrograms_.clear();
   if (!textures_.empty())
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
   textures_.clear();
@@ -153,6 +168,18 @@ LibraryProgram* GlslLibraryTest::Program(const std::vector<std::string>& functio
     return nullptr;
   }
   return programs_.back().get();
+}
+
+sdk::ShaderProgram* GlslLibraryTest::CompileEffectProgram(const std::string& fragmentCode) {
+  plainPrograms_.push_back(std::make_unique<sdk::ShaderProgram>());
+  const std::string text = sdk::BuildFragmentProgram(fragmentCode, TestParameterNames());
+  if (!plainPrograms_.back()->Compile(sdk::kEffectVertexShader, text)) return nullptr;
+  return plainPrograms_.back().get();
+}
+
+std::vector<Vec4> GlslLibraryTest::Draw(sdk::ShaderProgram& program, int width, int height,
+                                        const UniformSetter& setUniforms) {
+  return DrawProgram(program, width, height, setUniforms, quad_);
 }
 
 GLuint GlslLibraryTest::Texture(int width, int height, const std::vector<float>& rgba,

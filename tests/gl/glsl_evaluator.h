@@ -54,6 +54,11 @@ class LibraryProgram {
   sdk::ShaderProgram program_;
 };
 
+// Draws the program over a width x height RGBA32F target and returns its texels, bottom row
+// first; setUniforms runs with the program current. Every texture unit is empty afterwards.
+std::vector<Vec4> DrawProgram(sdk::ShaderProgram& program, int width, int height,
+                              const UniformSetter& setUniforms, sdk::FullscreenQuad& quad);
+
 // Binds a texture on a unit and points the sampler uniform at it; Run unbinds every unit
 // after the draw.
 void BindSampler(sdk::ShaderProgram& program, const char* name, int unit, GLuint texture);
@@ -74,6 +79,12 @@ class GlslLibraryTest : public ::testing::Test {
                           const fx::ShaderSwitches& switches = {false, false, false, false},
                           const std::string& declarations = "");
 
+  // Compiles fragment code behind the SDK's headers with the effect vertex shader; null when it
+  // does not compile. Released when the test ends.
+  sdk::ShaderProgram* CompileEffectProgram(const std::string& fragmentCode);
+  std::vector<Vec4> Draw(sdk::ShaderProgram& program, int width, int height,
+                         const UniformSetter& setUniforms = {});
+
   // An RGBA32F texture, clamp-to-edge, rows bottom first; released when the test ends.
   GLuint Texture(int width, int height, const std::vector<float>& rgba, GLenum filter = GL_NEAREST);
   // A width x height texture filled with one value.
@@ -88,6 +99,7 @@ class GlslLibraryTest : public ::testing::Test {
  private:
   sdk::FullscreenQuad quad_;
   std::vector<std::unique_ptr<LibraryProgram>> programs_;
+  std::vector<std::unique_ptr<sdk::ShaderProgram>> plainPrograms_;
   std::vector<GLuint> textures_;
 };
 
