@@ -11,11 +11,7 @@ namespace {
 
 using fx::PerfWindow;
 
-// Any line the log writes, whatever its figures.
-const std::regex kLineShape(
-    R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  .{16}  [ \d]{4}\dx\d[ \d]{4} scale [ \d]{2}\d%  )"
-    R"([ \d]{2}\d\.\d fps  gpu [ \d-]{2}\d\.\d\d ms \(max [ \d]{2}\d\.\d\d\)  )"
-    R"(cpu [ \d]\d\.\d\d ms \(max [ \d]\d\.\d\d\)\n)");
+const std::regex kLineShape(perflog_test::kLinePattern);
 
 PerfWindow SampleWindow() {
   PerfWindow window;

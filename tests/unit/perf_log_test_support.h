@@ -16,6 +16,14 @@ namespace perflog_test {
 
 namespace fs = std::filesystem;
 
+// Any line the log writes, whatever its figures; figures too large for their
+// field widen it. Groups: 1 name, 2 width, 3 height, 4 scale, 5 fps,
+// 6 GPU mean, 7 GPU max, 8 CPU mean, 9 CPU max.
+constexpr const char* kLinePattern =
+    R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  (.{16})  ([ \d]{4}\d)x(\d[ \d]{4}) )"
+    R"(scale ([ \d]{2}\d)%  ( {0,2}\d+\.\d) fps  gpu ( {0,2}-?\d+\.\d\d) ms )"
+    R"(\(max ( {0,2}\d+\.\d\d)\)  cpu ( ?\d+\.\d\d) ms \(max ( ?\d+\.\d\d)\)\n)";
+
 class TemporaryFolder {
  public:
   TemporaryFolder()
