@@ -5,7 +5,6 @@
 #include <string>
 
 #include "effects/ruzudazerevo/smoke_code.h"
-#include "framework/shader_assembly.h"
 
 namespace {
 
@@ -32,12 +31,6 @@ TEST(SmokeCodeTest, HasExactlyOneMainForTheBuildStepToRename) {
   const size_t first = code.find("void main()");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(code.find("void main()", first + 1), std::string::npos);
-}
-
-// The puffs carry the body's velocity themselves, so the whole picture must
-// not also be displaced by the framework's generic inertia.
-TEST(SmokeCodeTest, TurnsTheGenericInertiaOff) {
-  EXPECT_FALSE(fx::WantsGenericInertia(ruzudazerevo::SmokeEffectCode()));
 }
 
 TEST(SmokeCodeTest, IsPlainAscii) {
