@@ -56,22 +56,29 @@ bool PassTimesRequestedAtLoad();
 // standard error.
 PassTimers& ProcessPassTimers();
 
-// Times one group of passes from construction to the end of the scope.
+// The timing sections of one frame: each group of passes is timed from its
+// Next call (or from construction, for the first) until the next group
+// begins; the last section ends with the report or at the end of the scope.
 class PassSection {
  public:
-  explicit PassSection(PassGroup group, PassTimers& timers = ProcessPassTimers())
-      : group_(group), timers_(timers) {
-    if (timers_.On()) timers_.BeginGroup(group_);
+  explicit PassSection(PassGroup first, PassTimers& timers = ProcessPassTimers())
+      : timers_(timers), current_(first) {
+    if (timers_.On()) timers_.BeginGroup(first);
   }
   ~PassSection() {
-    if (timers_.On()) timers_.EndGroup(group_);
+    if (timers_.On()) timers_.EndGroup(current_);
   }
   PassSection(const PassSection&) = delete;
   PassSection& operator=(const PassSection&) = delete;
 
+  void Next(PassGroup group) {
+    current_ = group;
+    if (timers_.On()) timers_.BeginGroup(group);
+  }
+
  private:
-  PassGroup group_;
   PassTimers& timers_;
+  PassGroup current_;
 };
 
 }  // namespace fx

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <utility>
 
+#include "diagnostics/log_plugin_name.h"
 #include "platform/documents_folders.h"
 
 namespace fx {
@@ -37,13 +38,14 @@ void PerfLog::FrameBegin() {
   ring_.BeginFrame(window_);
 }
 
-void PerfLog::FrameEnd(int width, int height, float renderScale, std::string_view pluginName) {
+void PerfLog::FrameEnd(int width, int height, float renderScale) {
   if (!active_) return;
   const double now = clock_();
   ring_.EndFrame();
   window_.AddFrame((now - frameStart_) * 1000.0);
   if (now < nextLogTime_) return;
   const std::string timeStamp = FormatLocalTimeStamp(std::time(nullptr));
+  const std::string pluginName = LogPluginName();
   const std::string line =
       FormatPerfLine(window_, now, {timeStamp, pluginName, width, height, renderScale});
   platform::AppendToFile(folder_ + "perf.log", line);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "diagnostics/monotonic_clock.h"
 #include "diagnostics/perf_switch.h"
@@ -24,8 +23,9 @@ class PerfLog {
 
   // After the host viewport is known and before any pass.
   void FrameBegin();
-  // Last step of the frame, with the host viewport's size and the render scale.
-  void FrameEnd(int width, int height, float renderScale, std::string_view pluginName);
+  // Last step of the frame, with the host viewport's size and the render
+  // scale. Lines carry the registered plug-in name (log_plugin_name.h).
+  void FrameEnd(int width, int height, float renderScale);
 
   // GL teardown.
   void Release() { ring_.Release(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "diagnostics/pass_timers.h"
 #include "framework/fx_base.h"
 #include "framework/pass_drawing.h"
 #include "framework_glsl.h"
@@ -73,13 +74,17 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
 FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (!BeginFrame(data)) return FF_FAIL;
   fx::FrameContext& frame = frame_;
+  perfLog_.FrameBegin();
 
+  fx::PassSection timing(fx::PassGroup::kStab);
   stabiliser_.Run(frame, programs_, *this, options_.motionReveal, fields_.FrameInterval());
 
+  timing.Next(fx::PassGroup::kFields);
   fields_.Run(frame, programs_, *this, options_.motionField, options_.genericInertia);
   frame.RestoreHostViewport();
   OnFieldsReady();
 
+  timing.Next(fx::PassGroup::kHist);
   if (options_.historyFrames > 0) {
     const ffglqs::Param* delay = FindParam("Delay");
     const float interval =
@@ -92,12 +97,20 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   const fx::PrepareProgram prepare = [this](sdk::ShaderProgram& program) {
     PrepareMemoryProgram(program);
   };
+  timing.Next(fx::PassGroup::kPre);
   if (options_.pre) memory_.RunPre(frame, programs_, options_, memoryInputs, prepare);
+  timing.Next(fx::PassGroup::kState);
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
+  timing.Next(fx::PassGroup::kMain);
   const sdk::RenderTarget* mainTarget = ChooseMainTarget();
   RunMainPass(mainTarget);
+  timing.Next(fx::PassGroup::kBlit);
   if (mainTarget != nullptr) BlitToHost(*mainTarget);
+  timing.Next(fx::PassGroup::kDebris);  // empty: debris is not part of this build
+
+  fx::ProcessPassTimers().Report();
+  perfLog_.FrameEnd(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
   return FF_SUCCESS;
 }
 

@@ -73,4 +73,5 @@ void FXBase::Clean() {
   scaledOutput_.Release();
   debrisOutput_.Release();
   scaledOutputSize_ = {};
+  perfLog_.Release();
 }

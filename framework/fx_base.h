@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "diagnostics/perf_log.h"
 #include "fields/analysis_fields.h"
 #include "framework/effect_memory.h"
 #include "framework/frame_context.h"
@@ -74,6 +75,7 @@ class FXBase : public ffglqs::Effect {
   fx::PoolReference scaledOutput_;
   fx::PoolReference debrisOutput_;  // held for the debris stage; released at teardown
   fx::Size scaledOutputSize_;
+  fx::PerfLog perfLog_;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

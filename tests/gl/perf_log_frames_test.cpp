@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/log_plugin_name.h"
 #include "diagnostics/perf_log.h"
 #include "tests/gl/shared_gl_context.h"
 #include "tests/unit/perf_log_test_support.h"
@@ -51,6 +52,7 @@ class PerfLogFrames : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
+    fx::SetLogPluginName("Perf Test");
     fs::create_directories(folders.Path() / "first");
     fs::create_directories(folders.Path() / "second");
     std::string error;
@@ -60,6 +62,7 @@ class PerfLogFrames : public ::testing::Test {
   }
   void TearDown() override {
     target_.Release();
+    fx::SetLogPluginName("");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
@@ -72,12 +75,12 @@ class PerfLogFrames : public ::testing::Test {
   // frame begins 125 ms after this one began (steps exact in binary, so the
   // window edges fall where the test says). glFinish makes the GPU results
   // available by the next frame, as they are after a few frames on a host.
-  void Frame(fx::PerfLog& log, const char* name = "Perf Test") {
+  void Frame(fx::PerfLog& log, int width = 1920, int height = 1080) {
     const double begin = clock.now;
     log.FrameBegin();
     target_.Clear(0.2f, 0.4f, 0.6f, 1.0f);
     clock.now = begin + kCpuTime;
-    log.FrameEnd(1920, 1080, 1.0f, name);
+    log.FrameEnd(width, height, 1.0f);
     glFinish();
     clock.now = begin + kFramePeriod;
   }
@@ -185,7 +188,7 @@ TEST_F(PerfLogFrames, WindowWithoutGpuResults) {
   // the line is written.
   log.FrameBegin();
   clock.now = 5.0;
-  log.FrameEnd(7680, 4320, 0.5f, "Long Frame");
+  log.FrameEnd(7680, 4320, 0.5f);
   const std::vector<LogLine> lines = ReadLog(LogIn("first"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].gpu, -1.0);
@@ -205,18 +208,18 @@ TEST_F(PerfLogFrames, TwoInstancesWriteTheirOwnLines) {
   fx::PerfLog second(perfSwitch, clock.Reader());
   while (clock.now < 10.1) {
     const double begin = clock.now;
-    Frame(first, "Instance One");
+    Frame(first, 1920, 1080);
     clock.now = begin + kFramePeriod / 2;
-    Frame(second, "Instance Two");
+    Frame(second, 1280, 720);
     clock.now = begin + kFramePeriod;
   }
   const std::vector<LogLine> lines = ReadLog(LogIn("second"));
   ASSERT_EQ(lines.size(), 4u);
   int one = 0, two = 0;
   for (const LogLine& line : lines) {
-    one += line.name == "Instance One    ";
-    two += line.name == "Instance Two    ";
-    EXPECT_NEAR(line.fps, 8.0, 0.2) << line.name;
+    one += line.width == 1920 && line.height == 1080;
+    two += line.width == 1280 && line.height == 720;
+    EXPECT_NEAR(line.fps, 8.0, 0.2) << line.width;
   }
   EXPECT_EQ(one, 2);
   EXPECT_EQ(two, 2);
