@@ -106,14 +106,22 @@ class InstanceTest : public ::testing::Test {
     ASSERT_NE(output_.Fbo(), 0u) << error;
   }
   void TearDown() override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     input_.Release();
     output_.Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
+  // A host binds its framebuffer and viewport before it asks for a frame.
+  void BindOutput() {
+    glBindFramebuffer(GL_FRAMEBUFFER, output_.Fbo());
+    glViewport(0, 0, static_cast<GLsizei>(output_.Width()), static_cast<GLsizei>(output_.Height()));
+  }
+
   // Renders one frame and returns the centre pixel.
   std::array<uint8_t, 4> RenderCentre(void* instance) {
     output_.Clear(0, 0, 0, 0);
+    BindOutput();
     EXPECT_EQ(host_->ProcessOpenGL(instance, {input_.AsInput()}, output_.Fbo()), ffgl::kSuccess);
     const hostkit::Image image = output_.Read();
     const uint8_t* pixel = image.Pixel(image.width / 2, image.height / 2);
@@ -242,6 +250,7 @@ TEST_F(InstanceTest, FailedFrameLeavesHostFramebufferUntouched) {
   void* instance = host_->Instantiate(kViewport);
   ASSERT_NE(instance, nullptr);
   output_.Clear(0.0f, 1.0f, 0.0f, 1.0f);
+  BindOutput();
   EXPECT_EQ(host_->ProcessOpenGL(instance, {}, output_.Fbo()), ffgl::kFailure);
   const hostkit::Image image = output_.Read();
   const uint8_t* pixel = image.Pixel(3, 3);
