@@ -112,12 +112,13 @@ TEST_P(FieldStabiliser, PassesTheFirstTwoFramesThenEasesSmallChangesOnly) {
   EXPECT_NEAR(lumaAfter(102, 0.0), Byte(102), kTolerance);
   EXPECT_NEAR(lumaAfter(112, c.frameSpacing), Byte(112), kTolerance);
   // A change below 0.06 is followed by amin, which comes from the interval
-  // measured on the previous frame.
+  // measured on the previous frame: this frame's own interval (1/60 s) plays
+  // no part.
   const float previous = Byte(112);
-  const float eased = lumaAfter(122, 2 * c.frameSpacing);
+  const float eased = lumaAfter(122, c.frameSpacing + 1.0 / 60);
   EXPECT_NEAR(eased, previous + c.expectedAmin * (Byte(122) - previous), kTolerance);
   // A change of 0.35 or more is followed at once.
-  EXPECT_NEAR(lumaAfter(230, 3 * c.frameSpacing), Byte(230), kTolerance);
+  EXPECT_NEAR(lumaAfter(230, c.frameSpacing + 2.0 / 60), Byte(230), kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeSmoothAndFrameRate, FieldStabiliser,
@@ -142,6 +143,28 @@ TEST(MaskField, TheTexturesBorderNeverReachesTheFields) {
     EXPECT_EQ(seen.motion.Max(kB), 0.0f) << "motion luma";
     EXPECT_EQ(seen.motion.Max(kG), 0.0f) << "raw motion";
   }
+}
+
+// A 1 x 40 viewport asks for a 480 x 19200 field, beyond what the GL can
+// make: the frame fails, and the next frame at a sensible size succeeds.
+TEST(FieldTargets, AFieldThatCannotBeMadeFailsTheFrameUntilItCan) {
+  ProbeHost host(MotionParams::kOwn, kWidth, kHeight);
+  ASSERT_TRUE(host.Ready());
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_LT(largest, 19200) << "this GL could make the field; the test needs a larger one";
+  const hostkit::Image picture = UniformPicture(64, 32, Grey(0.5f));
+
+  host.Resize(1, 40);
+  host.CheckGLErrors(false);  // the GL reports the size it refused
+  EXPECT_EQ(host.Frame(picture, 0.0), FF_FAIL);
+  EXPECT_EQ(host.Effect().Analysis().MaskField(), 0u) << "nothing is left half made";
+  host.CheckGLErrors(true);
+
+  host.Resize(kWidth, kHeight);
+  ASSERT_EQ(host.Frame(picture, 1.0 / 60), FF_SUCCESS);
+  EXPECT_EQ(host.Effect().SeenFields().mask.height, kHeight);
+  EXPECT_NEAR(host.Effect().SeenFields().mask.Min(kR), 1.0f, kTolerance);
 }
 
 }  // namespace

@@ -214,7 +214,11 @@ uint32_t ProbeHost::Frame(const hostkit::Image& picture, double hostTime, int al
   const ffgl::ProcessOpenGLStruct frame{1, textures, framebuffer_.Fbo()};
   const uint32_t result = effect_->ProcessOpenGL(frame);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error after a frame";
+  if (checkGLErrors_) {
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error after a frame";
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
   return result;
 }
 

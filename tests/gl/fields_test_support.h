@@ -110,6 +110,9 @@ class ProbeHost {
   void Resize(int viewportWidth, int viewportHeight);
   // GL teardown and set-up again on the same effect object.
   bool SetUpAgain();
+  // Frames check that they leave no GL error behind unless told otherwise;
+  // errors left by frames that are not checked are cleared.
+  void CheckGLErrors(bool check) { checkGLErrors_ = check; }
 
  private:
   void MakeFramebuffer(int width, int height);
@@ -121,6 +124,7 @@ class ProbeHost {
   GLuint input_ = 0;
   int inputWidth_ = 0, inputHeight_ = 0, allocatedWidth_ = 0, allocatedHeight_ = 0;
   bool ready_ = false;
+  bool checkGLErrors_ = true;
 };
 
 }  // namespace fxtest
