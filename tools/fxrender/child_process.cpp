@@ -3,6 +3,7 @@
 #if defined(_WIN32)
 #include <stdio.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ std::string CommandLine(const std::vector<std::string>& arguments) {
 }  // namespace
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments, Pipe pipe, std::string* error) {
+  direction_ = pipe;
   pipe_ = _popen(CommandLine(arguments).c_str(), pipe == Pipe::kToChild ? "wb" : "rb");
   if (pipe_ == nullptr) *error = "cannot run " + arguments.front();
   return pipe_ != nullptr;
@@ -41,11 +43,15 @@ bool ChildProcess::Finish() {
   return status == 0;
 }
 
+void ChildProcess::Stop() { Finish(); }
+
 #else
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments, Pipe pipe, std::string* error) {
+  // Close-on-exec, so no later child holds on to this pipe (a writer kept open
+  // by another program would never let ffmpeg see the end of its input).
   int ends[2];
-  if (::pipe(ends) != 0) {
+  if (pipe2(ends, O_CLOEXEC) != 0) {
     *error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
@@ -55,8 +61,6 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, Pipe pipe, s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, childEnd,
                                    pipe == Pipe::kToChild ? STDIN_FILENO : STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, ourEnd);
-  posix_spawn_file_actions_addclose(&actions, childEnd);
 
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -72,6 +76,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, Pipe pipe, s
     return false;
   }
   processId_ = child;
+  direction_ = pipe;
   pipe_ = fdopen(ourEnd, pipe == Pipe::kToChild ? "w" : "r");
   return true;
 }
@@ -89,9 +94,28 @@ bool ChildProcess::Finish() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Closing the pipe alone would make ffmpeg report a broken pipe. Asked to
+// terminate, it winds down by itself; what it still writes is read and
+// dropped so it can finish.
+void ChildProcess::Stop() {
+  if (processId_ >= 0) kill(static_cast<pid_t>(processId_), SIGTERM);
+  if (pipe_ != nullptr && direction_ == Pipe::kFromChild) {
+    char buffer[4096];
+    while (std::fread(buffer, 1, sizeof buffer, pipe_) > 0) {
+    }
+  }
+  Finish();
+}
+
 #endif
 
-ChildProcess::~ChildProcess() { Finish(); }
+ChildProcess::~ChildProcess() {
+  if (direction_ == Pipe::kFromChild) {
+    Stop();
+  } else {
+    Finish();
+  }
+}
 
 bool ChildProcess::Write(const void* data, size_t size) {
   return pipe_ != nullptr && std::fwrite(data, 1, size, pipe_) == size;

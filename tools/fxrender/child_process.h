@@ -19,7 +19,9 @@ class ChildProcess {
   ChildProcess() = default;
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  ~ChildProcess();  // waits for a child still running
+  // A child we still read from is stopped (its output is no longer wanted);
+  // one we write to gets the end of its input and is waited for.
+  ~ChildProcess();
 
   bool Write(const void* data, size_t size);
   // Reads exactly size bytes; false at the end of the stream or on error.
@@ -28,9 +30,12 @@ class ChildProcess {
   bool ReadAll(std::string* text);
   // Closes our end of the pipe and waits; true when the program exited with 0.
   bool Finish();
+  // Ends the program early, quietly, and waits for it.
+  void Stop();
 
  private:
   FILE* pipe_ = nullptr;
+  Pipe direction_ = Pipe::kToChild;
   long long processId_ = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/fxrender/plugin_session.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #if defined(_WIN32)
@@ -24,6 +25,11 @@ std::filesystem::path ExecutableFolder() {
   return std::filesystem::read_symlink("/proc/self/exe", failure).parent_path();
 }
 #endif
+
+// Whatever the plug-in logs goes to standard error, marked as its own.
+void PrintPluginMessage(char* message) {
+  if (message != nullptr) std::fprintf(stderr, "plug-in: %s\n", message);
+}
 
 }  // namespace
 
@@ -54,6 +60,9 @@ std::unique_ptr<PluginSession> PluginSession::Open(const std::string& path, std:
     return nullptr;
   }
   session->host_.SetHostInfo("fxrender", "1.0");
+  if (session->library_->SetLogCallback() != nullptr) {
+    session->library_->SetLogCallback()(PrintPluginMessage);
+  }
   session->parameters_ = ReadParameters(session->host_);
   return session;
 }
