@@ -19,6 +19,11 @@ const char* NonEmptyVariable(const char* name) {
   return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
 // Looked up at run time so the plug-in links neither libEGL nor libGLX: a host
 // has loaded whichever of them its context came from.
 GetCurrentContextFn LookUp(const char* name) {
@@ -42,13 +47,12 @@ void WriteDebuggerOutput(std::string_view) {}
 std::vector<std::string> DocumentsSubfolderCandidates(std::string_view subfolder) {
   std::string documents;
   if (const char* xdg = NonEmptyVariable("XDG_DOCUMENTS_DIR")) {
-    documents = xdg;
+    documents = WithoutTrailingSlashes(xdg);
   } else if (const char* home = NonEmptyVariable("HOME")) {
-    documents = std::string(home) + "/Documents";
+    documents = WithoutTrailingSlashes(home) + "/Documents";
   } else {
     return {};
   }
-  while (documents.size() > 1 && documents.back() == '/') documents.pop_back();
   return {documents + "/" + std::string(subfolder) + "/"};
 }
 

@@ -23,7 +23,8 @@ TEST(PerfLogFiles, DocumentsFolderFromTheEnvironment) {
       {std::nullopt, std::string("/home/ann"), {"/home/ann/Documents/RidIV/"}},
       {std::string("/data/Docs"), std::string("/home/ann"), {"/data/Docs/RidIV/"}},
       {std::string("/data/Docs/"), std::nullopt, {"/data/Docs/RidIV/"}},
-      {std::string(""), std::string("/home/ann/"), {"/home/ann//Documents/RidIV/"}},
+      {std::string(""), std::string("/home/ann/"), {"/home/ann/Documents/RidIV/"}},
+      {std::nullopt, std::string("/"), {"/Documents/RidIV/"}},
       {std::nullopt, std::nullopt, {}},
       {std::string(""), std::string(""), {}},
   };
