@@ -91,10 +91,13 @@ TEST(PerfLogLine, WindowFigures) {
 }
 
 TEST(PerfLogLine, LocalTimeStamp) {
-  const perflog_test::ScopedVariable timeZone("TZ", std::string("UTC0"));
-  tzset();
-  EXPECT_EQ(fx::FormatLocalTimeStamp(1700000000), "2023-11-14 22:13:20");
-  EXPECT_EQ(fx::FormatLocalTimeStamp(0), "1970-01-01 00:00:00");
+  {
+    const perflog_test::ScopedVariable timeZone("TZ", std::string("UTC0"));
+    tzset();
+    EXPECT_EQ(fx::FormatLocalTimeStamp(1700000000), "2023-11-14 22:13:20");
+    EXPECT_EQ(fx::FormatLocalTimeStamp(0), "1970-01-01 00:00:00");
+  }
+  tzset();  // the process's own zone again
 }
 
 }  // namespace
