@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "diagnostics/log_plugin_name.h"
 #include "platform/platform.h"
 #include "sdk/plugin_definition.h"
 
@@ -93,6 +94,7 @@ const ffglqs::Param* PrototypeParam(uint32_t index) {
 
 FFMixed InstantiateGL(const ffgl::Viewport* viewport) {
   if (viewport == nullptr) return Fail();
+  fx::SetLogPluginName(GetPluginDefinition().name);
   std::unique_ptr<CFFGLPlugin> object = GetPluginDefinition().factory();
   if (!object) return Fail();
   for (const auto& param : object->Params()) param->ResetToDefault();
