@@ -38,12 +38,6 @@ class AnalysisFields {
   // The host-time interval between frames, clamped to 1/240 .. 1/15 s.
   float FrameInterval() const;
 
-  // Read-only views for tests that follow the passes.
-  Size TargetSize() const { return size_; }
-  const MaskFieldChain& Mask() const { return mask_; }
-  const MotionFieldPass& Motion() const { return motion_; }
-  const PhysicsFieldStep& Physics() const { return physics_; }
-
  private:
   MaskFieldChain mask_;
   MotionFieldPass motion_;

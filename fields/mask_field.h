@@ -33,7 +33,6 @@ class MaskFieldChain {
 
   // The smoothed field effects read.
   GLuint Texture() const { return smoothed_.Newer().TextureId(); }
-  const WarmUpCounter& WarmUp() const { return warmUp_; }
 
  private:
   sdk::RenderTarget mask_;     // the raw mask, later the blurred field

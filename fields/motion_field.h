@@ -24,7 +24,6 @@ class MotionFieldPass {
   void Run(const FrameContext& frame, sdk::ShaderProgram& program, float sens, float decay);
 
   GLuint Texture() const { return pair_.Newer().TextureId(); }
-  const WarmUpCounter& WarmUp() const { return warmUp_; }
 
  private:
   PingPongPair pair_;

@@ -30,7 +30,6 @@ class MotionReveal {
 
   // The newer reveal target, or 0 when there is none.
   GLuint Texture() const { return pair_.BothExist() ? pair_.Newer().TextureId() : 0; }
-  const WarmUpCounter& WarmUp() const { return warmUp_; }
 
  private:
   bool EnsurePair(int width, int height);

@@ -33,11 +33,8 @@ class PhysicsFieldStep {
 
   // rg body velocity in uv per second, ba spring displacement in uv.
   GLuint Texture() const { return position_.Newer().TextureId(); }
-  // rg spring velocity, b soft mask, a luma.
-  GLuint VelocityTexture() const { return velocity_.Newer().TextureId(); }
   bool HasInertiaField() const { return inertia_.Exists(); }
   GLuint InertiaTexture() const { return inertia_.TextureId(); }
-  const WarmUpCounter& WarmUp() const { return warmUp_; }
 
  private:
   // One index names the newer target of both pairs: they flip together.

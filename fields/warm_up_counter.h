@@ -14,7 +14,6 @@ class WarmUpCounter {
   void Step() {
     if (framesLeft_ > 0) --framesLeft_;
   }
-  int FramesLeft() const { return framesLeft_; }
 
  private:
   static constexpr int kFrames = 2;

@@ -27,11 +27,6 @@ class InputStabiliser {
   // The newer reveal target, or 0 when there is none.
   GLuint RevealField() const;
 
-  // Read-only views for tests that follow the group.
-  Size PairSize() const { return pairSize_; }
-  const WarmUpCounter& WarmUp() const { return warmUp_; }
-  const MotionReveal& Reveal() const { return reveal_; }
-
  private:
   // The previous-frame flags and the warm-up restarts of the decision table.
   void UpdateFlags(bool stabilisationWanted, bool revealWanted);
