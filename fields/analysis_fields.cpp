@@ -1,6 +1,5 @@
 #include "fields/analysis_fields.h"
 
-#include "fields/param_value.h"
 #include "fields/per_frame_factors.h"
 
 namespace fx {
@@ -38,8 +37,8 @@ void AnalysisFields::Run(const FrameContext& frame, FrameworkPrograms& programs,
   mask_.Run(frame, programs, mask);
 
   if (motionEnabled && motion_.Exists()) {
-    const float sens = ParamValueOr(params, "Motion_Sens", 0.5f);
-    const float decay = TrailDecay(ParamValueOr(params, "Motion_Decay", 0.9f), previousInterval);
+    const float sens = params.ParamValueOr("Motion_Sens", 0.5f);
+    const float decay = TrailDecay(params.ParamValueOr("Motion_Decay", 0.9f), previousInterval);
     motion_.Run(frame, programs.motion, sens, decay);
   }
 

@@ -1,6 +1,5 @@
 #include "fields/motion_reveal.h"
 
-#include "fields/clear_target.h"
 #include "framework/pass_drawing.h"
 
 namespace fx {

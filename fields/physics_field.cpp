@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "fields/clear_target.h"
 #include "framework/pass_drawing.h"
 
 namespace fx {

@@ -69,11 +69,8 @@ void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& progra
     // A new pair, a pause or a clock that went back starts from a cleared state.
     stateInterval_ = 1.0f / 60.0f;
     if (!stateSize_.IsEmpty()) {
-      for (int i = 0; i < 2; ++i) {
-        sdk::ScopedFramebufferBinding binding(state_[i].FramebufferId());
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
+      ClearTarget(state_[0]);
+      ClearTarget(state_[1]);
     }
   } else {
     stateInterval_ = std::clamp(static_cast<float>(sinceLast), 1.0f / 240.0f, 1.0f / 15.0f);

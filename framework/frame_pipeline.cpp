@@ -19,16 +19,16 @@ bool ValidTexture(const ffgl::TextureStruct* texture) {
 
 fx::FrameParams FXBase::ReadFrameParams() const {
   fx::FrameParams params;
-  params.maskSource = ParamValue("Mask_Source", 0.0f);
+  params.maskSource = ParamValueOr("Mask_Source", 0.0f);
   const ffglqs::Param* scope = FindParam("Scope");
   params.personScope = scope == nullptr || scope->GetValue() >= 0.5f;
-  params.lumaKey = ParamValue("Luma_Key", 0.12f);
-  params.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
-  params.motionMode = ParamValue("Motion_Mode", 0.0f);
-  params.motion = ParamValue("Motion", 1.0f);
-  params.inertia = ParamValue("Inertia", 1.0f);
-  params.debris = ParamValue("Debris", 0.0f);
-  params.material = static_cast<int>(std::lround(ParamValue("Material", 0.0f)));
+  params.lumaKey = ParamValueOr("Luma_Key", 0.12f);
+  params.edgeSmooth = ParamValueOr("Edge_Smooth", 0.8f);
+  params.motionMode = ParamValueOr("Motion_Mode", 0.0f);
+  params.motion = ParamValueOr("Motion", 1.0f);
+  params.inertia = ParamValueOr("Inertia", 1.0f);
+  params.debris = ParamValueOr("Debris", 0.0f);
+  params.material = static_cast<int>(std::lround(ParamValueOr("Material", 0.0f)));
   return params;
 }
 
@@ -143,8 +143,8 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
   if (offscreenTarget != nullptr) {
     targetBinding.emplace(offscreenTarget->FramebufferId());
     glViewport(0, 0, offscreenTarget->Width(), offscreenTarget->Height());
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, transparent);
   }
   fx::ScopedPassInputs inputs(program);
   inputs.Bind({"inputTexture", 0, frame_.currentInput});

@@ -23,11 +23,6 @@ void FXBase::EnableHistory(int count) {
   options_.historyFrames = std::clamp(count, 0, fx::EffectMemory::kMaxHistoryFrames);
 }
 
-float FXBase::ParamValue(std::string_view name, float fallback) const {
-  const ffglqs::Param* param = FindParam(name);
-  return param != nullptr ? param->GetValue() : fallback;
-}
-
 FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL; }
 
 bool FXBase::CompileFrameworkPrograms() {

@@ -34,15 +34,16 @@ class FXBase : public ffglqs::Effect {
   virtual void OnBrandDone() {}
 
   const fx::FXOptions& Options() const { return options_; }
-  // A parameter's current value, or the fallback when the effect has none.
-  float ParamValue(std::string_view name, float fallback) const;
 
  protected:
   FXBase();
 
   void EnableMotionField() { options_.motionField = true; }
   void EnablePre(int fixedWidth = 0, int fixedHeight = 0);
-  void EnableState() { options_.state = true; }
+  void EnableState(int iterations = 1) {
+    options_.state = true;
+    options_.stateIterations = iterations;
+  }
   // Keeps count past frames, 1 to 4.
   void EnableHistory(int count);
   // Adds the standard parameters and assembles the shader texts; called last.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "fields/clear_target.h"
-#include "fields/param_value.h"
 #include "fields/per_frame_factors.h"
 #include "framework/pass_drawing.h"
 #include "framework_glsl.h"
@@ -91,8 +89,8 @@ void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs,
 
   if (revealWanted && EnsureFirstUseProgram(programs.reveal, programs.revealFailed,
                                             fxglsl::analysis_reveal_frag_glsl)) {
-    const float threshold = 0.14f - 0.11f * ParamValueOr(params, "Motion_Sens", 0.6f);
-    const float decay = TrailDecay(ParamValueOr(params, "Motion_Decay", 0.92f), frameInterval);
+    const float threshold = 0.14f - 0.11f * params.ParamValueOr("Motion_Sens", 0.6f);
+    const float decay = TrailDecay(params.ParamValueOr("Motion_Decay", 0.92f), frameInterval);
     reveal_.Run(frame, programs.reveal, pair_.Newer(), pair_.Older(), warmUp_.IsWarm(), threshold,
                 decay);
   }

@@ -38,6 +38,14 @@ class ScopedPassInputs {
   int count_ = 0;
 };
 
+// Clears a target to transparent black, for targets whose first pass reads
+// their old content. The host's clear colour is left alone.
+inline void ClearTarget(const sdk::RenderTarget& target) {
+  sdk::ScopedFramebufferBinding binding(target.FramebufferId());
+  const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glClearBufferfv(GL_COLOR, 0, transparent);
+}
+
 template <typename SetUniforms>
 void DrawPass(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
               const sdk::RenderTarget& target, std::initializer_list<PassInput> inputs,

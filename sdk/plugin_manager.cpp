@@ -11,6 +11,11 @@ ffglqs::Param* CFFGLPluginManager::FindParam(std::string_view name) const {
   return nullptr;
 }
 
+float CFFGLPluginManager::ParamValueOr(std::string_view name, float fallback) const {
+  const ffglqs::Param* param = FindParam(name);
+  return param != nullptr ? param->GetValue() : fallback;
+}
+
 void CFFGLPluginManager::AppendParam(std::shared_ptr<ffglqs::Param> param) {
   if (param) params_.push_back(std::move(param));
 }

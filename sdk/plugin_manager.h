@@ -19,6 +19,8 @@ class CFFGLPluginManager {
   ffglqs::Param* GetParam(size_t index) const;
   // Null when no parameter has exactly this name.
   ffglqs::Param* FindParam(std::string_view name) const;
+  // The named parameter's value, or the fallback when there is none.
+  float ParamValueOr(std::string_view name, float fallback) const;
   const std::vector<std::shared_ptr<ffglqs::Param>>& Params() const { return params_; }
 
   int GetMinInputs() const { return minInputs_; }

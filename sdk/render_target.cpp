@@ -24,6 +24,9 @@ RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
 
 bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   if (Exists() || width <= 0 || height <= 0) return false;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (width > maxSize || height > maxSize) return false;
   GLint lastTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
   glGenTextures(1, &texture_);

@@ -72,9 +72,11 @@ class ScopedViewport {
   GLint lastViewport_[4] = {};
 };
 
-// Everything a host may have bound that a frame of ours touches: program,
-// active unit, the 2D textures on the units we use, framebuffers, viewport.
-// One guard around a whole host call gives the host its state back.
+// Everything a host may have set that a frame of ours touches: program,
+// active unit, the 2D textures on the units we use, framebuffers, viewport,
+// and the fixed-function switches our passes need off (blending, scissor,
+// depth, stencil, culling) with the colour mask on. One guard around a whole
+// host call sets those and gives the host its state back.
 class ScopedHostState {
  public:
   static constexpr int kUnits = 16;
@@ -91,6 +93,8 @@ class ScopedHostState {
   GLint lastArrayBuffer_ = 0;
   GLint lastDrawFbo_ = 0;
   GLint lastReadFbo_ = 0;
+  GLboolean lastEnabled_[5] = {};
+  GLboolean lastColorMask_[4] = {};
   ScopedViewport viewport_;
 };
 

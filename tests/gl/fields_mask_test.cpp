@@ -156,10 +156,8 @@ TEST(FieldTargets, AFieldThatCannotBeMadeFailsTheFrameUntilItCan) {
   const hostkit::Image picture = UniformPicture(64, 32, Grey(0.5f));
 
   host.Resize(1, 40);
-  host.CheckGLErrors(false);  // the GL reports the size it refused
   EXPECT_EQ(host.Frame(picture, 0.0), FF_FAIL);
   EXPECT_EQ(host.Effect().Analysis().MaskField(), 0u) << "nothing is left half made";
-  host.CheckGLErrors(true);
 
   host.Resize(kWidth, kHeight);
   ASSERT_EQ(host.Frame(picture, 1.0 / 60), FF_SUCCESS);

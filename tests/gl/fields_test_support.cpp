@@ -126,9 +126,9 @@ void ProbeEffect::OnBeforeMainDraw() {
   if (location >= 0) glGetUniformfv(static_cast<GLuint>(program), location, &main_.inertiaPre);
 }
 
-ProbeHost::ProbeHost(MotionParams motionParams, int viewportWidth, int viewportHeight) {
+ProbeHost::ProbeHost(std::unique_ptr<FXBase> effect, int viewportWidth, int viewportHeight)
+    : effect_(std::move(effect)) {
   if (!UseSharedGLContext()) return;
-  effect_ = std::make_unique<ProbeEffect>(motionParams);
   MakeFramebuffer(viewportWidth, viewportHeight);
   const ffgl::Viewport viewport{0, 0, static_cast<uint32_t>(viewportWidth),
                                 static_cast<uint32_t>(viewportHeight)};
@@ -148,7 +148,7 @@ void ProbeHost::MakeFramebuffer(int width, int height) {
   std::string error;
   framebuffer_ =
       hostkit::HostFramebuffer::Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                       hostkit::HostFramebuffer::Format::kRGBA8, &error);
+                                       hostkit::HostFramebuffer::Format::kRGBA32F, &error);
   EXPECT_NE(framebuffer_.Fbo(), 0u) << error;
 }
 
@@ -214,11 +214,7 @@ uint32_t ProbeHost::Frame(const hostkit::Image& picture, double hostTime, int al
   const ffgl::ProcessOpenGLStruct frame{1, textures, framebuffer_.Fbo()};
   const uint32_t result = effect_->ProcessOpenGL(frame);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (checkGLErrors_) {
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error after a frame";
-  }
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a GL error after a frame";
   return result;
 }
 

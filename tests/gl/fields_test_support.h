@@ -86,12 +86,15 @@ class ProbeEffect final : public FXBase {
   MainInputsSeen main_;
 };
 
-// Drives one ProbeEffect like a host: GL set-up at a viewport, an input
+// Drives one effect on FXBase like a host: GL set-up at a viewport, an input
 // texture, host time and one frame call at a time, with the host's
-// framebuffer bound and its viewport set.
+// framebuffer (RGBA32F, so values above 1 and exact fractions survive) bound
+// and its viewport set.
 class ProbeHost {
  public:
-  ProbeHost(MotionParams motionParams, int viewportWidth, int viewportHeight);
+  ProbeHost(std::unique_ptr<FXBase> effect, int viewportWidth, int viewportHeight);
+  ProbeHost(MotionParams motionParams, int viewportWidth, int viewportHeight)
+      : ProbeHost(std::make_unique<ProbeEffect>(motionParams), viewportWidth, viewportHeight) {}
   ~ProbeHost();
   ProbeHost(const ProbeHost&) = delete;
   ProbeHost& operator=(const ProbeHost&) = delete;
@@ -99,7 +102,12 @@ class ProbeHost {
   // False (with a test failure recorded) when there is no context or the GL
   // set-up failed.
   bool Ready() const { return ready_; }
-  ProbeEffect& Effect() { return *effect_; }
+  ProbeEffect& Effect() { return EffectAs<ProbeEffect>(); }
+  template <typename EffectType>
+  EffectType& EffectAs() {
+    return dynamic_cast<EffectType&>(*effect_);
+  }
+  const hostkit::HostFramebuffer& Output() const { return framebuffer_; }
 
   // One frame with this picture at this host time. The picture fills the
   // texture's origin; a larger allocated size leaves a border filled with
@@ -110,21 +118,17 @@ class ProbeHost {
   void Resize(int viewportWidth, int viewportHeight);
   // GL teardown and set-up again on the same effect object.
   bool SetUpAgain();
-  // Frames check that they leave no GL error behind unless told otherwise;
-  // errors left by frames that are not checked are cleared.
-  void CheckGLErrors(bool check) { checkGLErrors_ = check; }
 
  private:
   void MakeFramebuffer(int width, int height);
   void UploadInput(const hostkit::Image& picture, int allocatedWidth, int allocatedHeight,
                    Rgba borderColour);
 
-  std::unique_ptr<ProbeEffect> effect_;
+  std::unique_ptr<FXBase> effect_;
   hostkit::HostFramebuffer framebuffer_;
   GLuint input_ = 0;
   int inputWidth_ = 0, inputHeight_ = 0, allocatedWidth_ = 0, allocatedHeight_ = 0;
   bool ready_ = false;
-  bool checkGLErrors_ = true;
 };
 
 }  // namespace fxtest
