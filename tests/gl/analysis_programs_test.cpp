@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework_glsl.h"
-#include "tools/hostkit/headless_gl_context.h"
+#include "tests/gl/shared_gl_context.h"
 
 namespace {
 
@@ -168,12 +168,9 @@ GLuint LinkAnalysisProgram(std::string_view fragment, std::string* log) {
 
 class AnalysisProgramsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = hostkit::HeadlessGLContext::Create(&contextError_); }
-  static void TearDownTestSuite() { context_.reset(); }
 
   void SetUp() override {
-    ASSERT_NE(context_, nullptr) << "no headless GL context: " << contextError_;
-    context_->MakeCurrent();
+    ASSERT_TRUE(fxtest::UseSharedGLContext());
     // Two triangles over clip space: vec4 position on attribute 0, vec2 uv on attribute 1.
     const float vertices[] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 0, 1,  1, 0, 1, 1, 1,
                               -1, -1, 0, 1, 0, 0, 1, 1,  0, 1, 1, 1, -1, 1, 0, 1, 0, 1};
@@ -193,7 +190,6 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (context_ == nullptr) return;
     for (GLuint program : programs_) glDeleteProgram(program);
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &quadBuffer_);
@@ -275,8 +271,6 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
  private:
-  static inline std::unique_ptr<hostkit::HeadlessGLContext> context_;
-  static inline std::string contextError_;
   GLuint quadVao_ = 0;
   GLuint quadBuffer_ = 0;
   std::vector<GLuint> programs_;

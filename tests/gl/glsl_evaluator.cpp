@@ -7,21 +7,13 @@
 #include "sdk/fragment_program.h"
 #include "sdk/render_target.h"
 #include "sdk/scoped_bindings.h"
-#include "tools/hostkit/headless_gl_context.h"
+#include "tests/gl/shared_gl_context.h"
 
 namespace glsl_test {
 namespace {
 
 constexpr int kArgumentUnit = 7;  // a unit the framework leaves free
 constexpr int kArgumentRows = 5;  // in0 .. in3, then the function index
-
-hostkit::HeadlessGLContext* SharedContext(std::string* error) {
-  static std::string creationError;
-  static const std::unique_ptr<hostkit::HeadlessGLContext> context =
-      hostkit::HeadlessGLContext::Create(&creationError);
-  *error = creationError;
-  return context.get();
-}
 
 std::string EffectCode(const std::vector<std::string>& functions, const std::string& declarations) {
   std::ostringstream code;
@@ -138,16 +130,11 @@ void BindSampler(sdk::ShaderProgram& program, const char* name, int unit, GLuint
 }
 
 void GlslLibraryTest::SetUp() {
-  std::string error;
-  hostkit::HeadlessGLContext* context = SharedContext(&error);
-  ASSERT_NE(context, nullptr) << "no headless GL context: " << error;
-  context->MakeCurrent();
+  ASSERT_TRUE(fxtest::UseSharedGLContext());
   ASSERT_TRUE(quad_.Initialise());
 }
 
 void GlslLibraryTest::TearDown() {
-  std::string error;
-  if (SharedContext(&error) == nullptr) return;
   for (const auto& program : programs_) program->Release();
   programs_.clear();
   for (const auto& program : plainPrograms_) program->Release();
