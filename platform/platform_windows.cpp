@@ -31,9 +31,16 @@ std::string Utf8FromWide(const wchar_t* text) {
   return utf8;
 }
 
+// A folder given with a final separator, such as the drive root "D:\", gets
+// no second one when a separator and subfolder follow.
+std::string WithoutTrailingSeparators(std::string path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return path;
+}
+
 // UTF-16 from UTF-8; text that is not valid UTF-8 is taken in the system's
-// ANSI code page, which is how getenv hands back the environment. Empty when
-// neither converts.
+// ANSI code page, the narrow text of the C runtime. Empty when neither
+// converts.
 std::wstring WideFromMultiByte(const std::string& text) {
   if (text.empty()) return std::wstring();
   const int length = static_cast<int>(text.size());
@@ -85,12 +92,15 @@ std::vector<std::string> DocumentsSubfolderCandidates(std::string_view subfolder
   const std::string tail = "\\" + std::string(subfolder) + "\\";
   std::vector<std::string> folders;
   const std::string& shellDocuments = ShellDocumentsFolder();
-  if (!shellDocuments.empty()) folders.push_back(shellDocuments + tail);
-  const char* const variables[] = {"OneDrive", "USERPROFILE", "PUBLIC"};
-  for (const char* variable : variables) {
-    if (const char* value = std::getenv(variable)) {
-      folders.push_back(std::string(value) + "\\Documents" + tail);
-    }
+  if (!shellDocuments.empty()) folders.push_back(WithoutTrailingSeparators(shellDocuments) + tail);
+  // Read wide: the narrow environment turns characters outside the ANSI code
+  // page into question marks, and the folder would never be found.
+  const wchar_t* const variables[] = {L"OneDrive", L"USERPROFILE", L"PUBLIC"};
+  for (const wchar_t* variable : variables) {
+    const wchar_t* value = _wgetenv(variable);
+    const std::string folder = value != nullptr ? Utf8FromWide(value) : std::string();
+    if (!folder.empty())
+      folders.push_back(WithoutTrailingSeparators(folder) + "\\Documents" + tail);
   }
   return folders;
 }

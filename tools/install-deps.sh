@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the preview renderer and the tests
-# need, when any is missing. Run as root, or as a user who may sudo.
+# need, when any is missing, together with any packages named as arguments
+# (the Windows build names its own). Run as root, or as a user who may sudo.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libpng-dev
   glslang-tools ffmpeg
+  "$@"
 )
 
 missing=()

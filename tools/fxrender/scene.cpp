@@ -113,7 +113,7 @@ float Grain(uint32_t x, uint32_t y) {
 // the middle of each limb is brighter than its sides.
 void Shade(const Capsule& part, Vec2 p, float axisDistance, float along, uint32_t x, uint32_t y,
            float rgb[3]) {
-  float base[3];
+  float base[3] = {0.0f, 0.0f, 0.0f};
   float pattern = 1.0f;
   switch (part.material) {
     case Material::kSkin:

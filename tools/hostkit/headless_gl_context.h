@@ -1,6 +1,7 @@
-// An OpenGL 4.1 (or newer) core-profile context with no window and no display
-// server, current on the calling thread, with the GL entry points loaded.
-// The platform's context code stays behind this interface.
+// An OpenGL 4.1 (or newer) core-profile context with no visible window,
+// current on the calling thread, with the GL entry points loaded: EGL needs no
+// window or display server at all, WGL a hidden window. The platform's context
+// code stays behind this interface.
 #pragma once
 
 #include <memory>
@@ -18,13 +19,13 @@ class HeadlessGLContext {
   ~HeadlessGLContext();
 
   void MakeCurrent();
-  // The platform's context handle (an EGLContext here).
+  // The platform's context handle: an EGLContext, or an HGLRC on Windows.
   void* NativeHandle() const { return context_; }
 
  private:
   HeadlessGLContext(void* display, void* context) : display_(display), context_(context) {}
 
-  void* display_;
+  void* display_;  // EGLDisplay, or the hidden window (HWND) on Windows
   void* context_;
 };
 
