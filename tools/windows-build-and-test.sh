@@ -16,7 +16,7 @@ wineserver=/usr/lib/wine/wineserver
 
 tools/install-deps.sh g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 xvfb dpkg-dev
 
-step() { echo "== windows: $*"; }
+step() { echo "== windows, ${SECONDS} s: $*"; }
 
 # --- Libraries cross-built from source, cached under build-windows/deps ---
 
