@@ -14,7 +14,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"HostkitHiddenGLWindow";
 
 std::string WindowsErrorText(const char* what) {
-  return std::string(what) + " failed (Windows error " + std::to_string(GetLastError()) + ")";
+  const DWORD code = GetLastError();
+  return std::string(what) + " failed (Windows error " + std::to_string(code) + ")";
 }
 
 // CS_OWNDC: the window keeps one device context for its whole life, so it
@@ -80,10 +81,11 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::Create(std::string* error)
   // Owns the window from here on, so every failure below closes it.
   std::unique_ptr<HeadlessGLContext> result(new HeadlessGLContext(window, nullptr));
   HDC deviceContext = GetDC(window);
-  if (deviceContext == nullptr || !SetPlainPixelFormat(deviceContext, error)) {
-    if (deviceContext == nullptr) *error = WindowsErrorText("GetDC of the hidden window");
+  if (deviceContext == nullptr) {
+    *error = WindowsErrorText("GetDC of the hidden window");
     return nullptr;
   }
+  if (!SetPlainPixelFormat(deviceContext, error)) return nullptr;
   const PFNWGLCREATECONTEXTATTRIBSARBPROC createContextAttribs =
       FindCreateContextAttribs(deviceContext);
   if (createContextAttribs == nullptr) {
