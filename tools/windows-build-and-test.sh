@@ -22,10 +22,10 @@ step() { echo "== windows, ${SECONDS} s: $*"; }
 
 # apt-get source needs deb-src entries: they are made from the machine's own
 # Debian sources, in an apt state of our own so the system's is left alone.
-apt_options=()
+apt="$out/apt"
+apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
+  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
 prepare_source_lists() {
-  [ ${#apt_options[@]} -gt 0 ] && return
-  local apt="$out/apt"
   rm -rf "$apt"
   mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
   local file
@@ -35,9 +35,7 @@ prepare_source_lists() {
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$file" ] && sed -n 's/^deb[[:space:]]/deb-src /p' "$file" >"$apt/parts/$(basename "$file").list"
   done
-  apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o APT::Sandbox::User=root)
-  apt-get -qq "${apt_options[@]}" update
+  apt-get -qq "${apt_options[@]}" update >/dev/null
 }
 
 # Unpacks a Debian source package into build-windows/sources and prints its
@@ -46,25 +44,33 @@ prepare_source_lists() {
 fetch_source() {
   local package=$1 release
   release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  prepare_source_lists
   mkdir -p "$out/sources"
   (cd "$out/sources" && apt-get -qq "${apt_options[@]}" source "$package/$release" >/dev/null)
   find "$out/sources" -maxdepth 1 -type d -name "$package-*" | sort | tail -n 1
 }
 
 # cross_build NAME SOURCE_DIR [CMAKE_OPTION...]: builds and installs a CMake
-# project for Windows into $deps.
+# project for Windows into $deps; its output is shown only when it fails.
 cross_build() {
   local name=$1 source=$2
   shift 2
-  cmake -S "$source" -B "$out/deps-build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_INSTALL_PREFIX="$deps" \
-    -Wno-dev "$@" >/dev/null
-  cmake --build "$out/deps-build/$name" -j2 >/dev/null
-  cmake --install "$out/deps-build/$name" >/dev/null
+  local work="$out/deps-build/$name"
+  mkdir -p "$out/deps-build"
+  if ! {
+    cmake -S "$source" -B "$work" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_INSTALL_PREFIX="$deps" -Wno-dev "$@" &&
+      cmake --build "$work" -j2 && cmake --install "$work"
+  } >"$work.log" 2>&1; then
+    cat "$work.log" >&2
+    echo "building $name for Windows failed" >&2
+    return 1
+  fi
   touch "$deps/.built-$name"
 }
 
+if [ ! -f "$deps/.built-glew" ] || [ ! -f "$deps/.built-libpng" ]; then
+  prepare_source_lists
+fi
 if [ ! -f "$deps/.built-glew" ]; then
   step "building GLEW (static) from Debian's source package"
   glew=$(fetch_source glew)
