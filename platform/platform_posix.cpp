@@ -24,8 +24,9 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-// Looked up at run time so the plug-in links neither libEGL nor libGLX: a host
-// has loaded whichever of them its context came from.
+// Looked up at run time so the plug-in links neither libEGL nor libGLX (nor,
+// on macOS, names CGL at link time): a host has loaded whichever of them its
+// context came from.
 GetCurrentContextFn LookUp(const char* name) {
   return reinterpret_cast<GetCurrentContextFn>(dlsym(RTLD_DEFAULT, name));
 }
@@ -33,6 +34,10 @@ GetCurrentContextFn LookUp(const char* name) {
 }  // namespace
 
 void* CurrentGLContext() {
+#if defined(__APPLE__)
+  static const GetCurrentContextFn cglGetCurrent = LookUp("CGLGetCurrentContext");
+  if (cglGetCurrent != nullptr) return cglGetCurrent();
+#endif
   static const GetCurrentContextFn eglGetCurrent = LookUp("eglGetCurrentContext");
   static const GetCurrentContextFn glxGetCurrent = LookUp("glXGetCurrentContext");
   if (eglGetCurrent != nullptr) {
