@@ -446,14 +446,20 @@ TEST_F(SmokeHostTest, ExtremeSettingsGiveValidPremultipliedPictures) {
     ends = host.AllParameterEnds();
   }
   ASSERT_EQ(ends.size(), 22u);
-  // Every parameter at its low end, at its high end, and the two alternations.
-  std::vector<Track> tracks(4);
+  // Every parameter at its low end, at its high end, and the two alternations;
+  // the high end keys on luma with a key of 1, which leaves no subject, so a
+  // fifth set takes the high ends with the alpha key to draw the largest,
+  // longest-lived puffs under the 3D look and debris.
+  enum { kLow, kHigh, kEvenLow, kEvenHigh, kHighWithAlphaKey, kSets };
+  std::vector<Track> tracks(kSets);
   for (size_t i = 0; i < ends.size(); ++i) {
     const bool even = i % 2 == 0;
-    tracks[0].settings.push_back({ends[i].name, ends[i].low});
-    tracks[1].settings.push_back({ends[i].name, ends[i].high});
-    tracks[2].settings.push_back({ends[i].name, even ? ends[i].low : ends[i].high});
-    tracks[3].settings.push_back({ends[i].name, even ? ends[i].high : ends[i].low});
+    const bool key = ends[i].name == "Mask_Source";
+    tracks[kLow].settings.push_back({ends[i].name, ends[i].low});
+    tracks[kHigh].settings.push_back({ends[i].name, ends[i].high});
+    tracks[kEvenLow].settings.push_back({ends[i].name, even ? ends[i].low : ends[i].high});
+    tracks[kEvenHigh].settings.push_back({ends[i].name, even ? ends[i].high : ends[i].low});
+    tracks[kHighWithAlphaKey].settings.push_back({ends[i].name, key ? ends[i].low : ends[i].high});
   }
   for (Track& track : tracks) track.frames = 6;
   const Sequence run = smoke_host::RenderSequence(tracks, 0.0, WalkingFigure);
@@ -464,6 +470,9 @@ TEST_F(SmokeHostTest, ExtremeSettingsGiveValidPremultipliedPictures) {
           << "settings " << t << ", frame " << frame;
     }
   }
+  // The puffs' own arithmetic ran at both ends of Size, Life, Spread and Rise.
+  EXPECT_GT(smoke_host::CountPuffs(run.pictures[kEvenHigh].back()), 0);
+  EXPECT_GT(smoke_host::CountPuffs(run.pictures[kHighWithAlphaKey].back()), 0);
 }
 
 }  // namespace
