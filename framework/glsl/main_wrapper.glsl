@@ -35,7 +35,9 @@ void main() {
   fxMainDor();
 #if FX_MAKE_3D
   if (Studio_3D > 0.001) {
-    fragColor = make3DPM(fragColor, uv0, 0.9 * Studio_3D, 0.6 * Studio_3D, 0.7 * Studio_3D);
+    // The rim light and the saturation lift can push colour past alpha.
+    fragColor =
+        safePM(make3DPM(fragColor, uv0, 0.9 * Studio_3D, 0.6 * Studio_3D, 0.7 * Studio_3D));
   }
 #endif
 #if FX_MOTION_REVEAL

@@ -90,7 +90,7 @@ TEST_F(MainWrapperTest, StudioConversionFollowsStudio3D) {
   // The wrapper's result against a direct call with the strengths it should use.
   LibraryProgram* wrapped = Program({"in0"}, {false, true, false, false});
   LibraryProgram* direct =
-      Program({"make3DPM(in0, fxUV / maxUV, 0.9 * in1.x, 0.6 * in1.x, 0.7 * in1.x)"});
+      Program({"safePM(make3DPM(in0, fxUV / maxUV, 0.9 * in1.x, 0.6 * in1.x, 0.7 * in1.x))"});
   ASSERT_NE(wrapped, nullptr);
   ASSERT_NE(direct, nullptr);
   std::vector<float> ramp;
