@@ -271,6 +271,25 @@ TEST(InstanceFailure, FailingSetupHookFailsCleanlyAfterTeardown) {
   EXPECT_NE(printed.find("teardown ran"), std::string::npos);
 }
 
+int hostLogMessages = 0;
+void CountHostLogMessage(char*) { ++hostLogMessages; }
+
+TEST(InstanceFailure, MainProgramThatDoesNotCompileIsReportedOnStandardOutputOnly) {
+  ASSERT_TRUE(fxtest::UseSharedGLContext());
+  auto library = Load(TestPlugin("broken_shader_plugin"));
+  ASSERT_NE(library, nullptr);
+  ASSERT_NE(library->SetLogCallback(), nullptr);
+  library->SetLogCallback()(&CountHostLogMessage);
+  FfglHost host(library->PlugMain());
+  testing::internal::CaptureStdout();
+  void* instance = host.Instantiate(kViewport);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(instance, nullptr);
+  EXPECT_EQ(printed.rfind("Fragment Shader error: ", 0), 0u) << printed;
+  EXPECT_NE(printed.find("undeclared"), std::string::npos) << "the compiler's log follows";
+  EXPECT_EQ(hostLogMessages, 0);
+}
+
 TEST(PluginExports, OnlyTheTwoEntryPoints) {
   const std::string command = std::string("nm -D --defined-only ") + FX_PLUGIN_PATH;
   FILE* pipe = popen(command.c_str(), "r");
