@@ -7,6 +7,19 @@ namespace fx {
 
 int Nearest(double value) { return static_cast<int>(std::round(value)); }
 
+namespace {
+
+// Shrinks a size, keeping its shape, until it holds at most `budget` pixels;
+// each side stays at least 8.
+Size WithinPixelBudget(int width, int height, double budget) {
+  const double excess = static_cast<double>(width) * height / budget;
+  if (excess <= 1.0) return {width, height};
+  const double k = 1.0 / std::sqrt(excess);
+  return {std::max(8, static_cast<int>(width * k)), std::max(8, static_cast<int>(height * k))};
+}
+
+}  // namespace
+
 Size FieldSize(int viewportWidth, int viewportHeight) {
   const double w = std::max(1, viewportWidth);
   const double h = std::max(1, viewportHeight);
@@ -51,27 +64,15 @@ Size PreSize(const ScaledSize& scaled, float preScale, double pixelBudget, Size 
   } else {
     factor = std::max(factor, 1.0f);
   }
-  int width = std::max(8, Nearest(static_cast<float>(sW) * factor));
-  int height = std::max(8, Nearest(static_cast<float>(sH) * factor));
-  const double excess = static_cast<double>(width) * height / std::max(4096.0, pixelBudget);
-  if (excess > 1.0) {
-    const double k = 1.0 / std::sqrt(excess);
-    width = std::max(8, static_cast<int>(width * k));
-    height = std::max(8, static_cast<int>(height * k));
-  }
-  return {width, height};
+  return WithinPixelBudget(std::max(8, Nearest(static_cast<float>(sW) * factor)),
+                           std::max(8, Nearest(static_cast<float>(sH) * factor)),
+                           std::max(4096.0, pixelBudget));
 }
 
 Size ViewportMemorySize(int viewportWidth, int viewportHeight, float scale) {
-  int width = std::max(8, Nearest(static_cast<float>(viewportWidth) * scale));
-  int height = std::max(8, Nearest(static_cast<float>(viewportHeight) * scale));
-  const double excess = static_cast<double>(width) * height / 2073600.0;
-  if (excess > 1.0) {
-    const double k = 1.0 / std::sqrt(excess);
-    width = std::max(8, static_cast<int>(width * k));
-    height = std::max(8, static_cast<int>(height * k));
-  }
-  return {width, height};
+  return WithinPixelBudget(std::max(8, Nearest(static_cast<float>(viewportWidth) * scale)),
+                           std::max(8, Nearest(static_cast<float>(viewportHeight) * scale)),
+                           1920.0 * 1080.0);
 }
 
 int EchoSlot(int nextSlot, int frameCount, int unit) {
