@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 #include "framework/fx_base.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/fields_test_support.h"
@@ -111,6 +112,31 @@ TEST(FramePipeline, PreTargetHasTheFixedSizeAndFormat) {
   EXPECT_EQ(pre->Width(), 1920);
   EXPECT_EQ(pre->Height(), 384);
   EXPECT_EQ(pre->InternalFormat(), static_cast<GLenum>(GL_RGBA32F));
+}
+
+// The smoke's emitter table keeps its fixed size and full float precision
+// whatever the output, and it has no state pair or history.
+class ObservedSmoke final : public DODE_Ruzudazerevo {
+ public:
+  using FXBase::Memory;
+};
+
+TEST(FramePipeline, SmokeTableIsFixedAtEveryOutputSize) {
+  for (const fx::Size output : {fx::Size{96, 54}, fx::Size{120, 360}}) {
+    ProbeHost host(std::make_unique<ObservedSmoke>(), output.width, output.height);
+    ASSERT_TRUE(host.Ready());
+    ASSERT_EQ(
+        host.Frame(UniformPicture(output.width, output.height, {0.3f, 0.3f, 0.3f, 1.0f}), 0.0),
+        FF_SUCCESS);
+    const fx::EffectMemory& memory = host.EffectAs<ObservedSmoke>().Memory();
+    const sdk::RenderTarget* table = memory.PreTarget();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Width(), 1920);
+    EXPECT_EQ(table->Height(), 384);
+    EXPECT_EQ(table->InternalFormat(), static_cast<GLenum>(GL_RGBA32F));
+    EXPECT_EQ(memory.StateTarget(), nullptr);
+    EXPECT_FALSE(memory.HistoryReady());
+  }
 }
 
 TEST(FramePipeline, AutomaticPreTargetFollowsTheScaledSize) {
