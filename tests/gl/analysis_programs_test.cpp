@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/framework_programs.h"
 #include "framework_glsl.h"
+#include "sdk/shader_program.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace {
@@ -118,57 +120,8 @@ struct Input {
   GLuint texture;
 };
 
-std::string InfoLog(GLuint object, bool isProgram) {
-  GLint length = 0;
-  isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
-            : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-  isProgram ? glGetProgramInfoLog(object, length, nullptr, log.data())
-            : glGetShaderInfoLog(object, length, nullptr, log.data());
-  return log;
-}
-
-GLuint CompileStage(GLenum type, std::string_view text, std::string* log) {
-  const GLuint shader = glCreateShader(type);
-  const GLchar* source = text.data();
-  const GLint length = static_cast<GLint>(text.size());
-  glShaderSource(shader, 1, &source, &length);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) return shader;
-  *log += InfoLog(shader, false);
-  glDeleteShader(shader);
-  return 0;
-}
-
-// The full-screen vertex stage with `fragment`; 0 with the driver's log on failure.
-GLuint LinkAnalysisProgram(std::string_view fragment, std::string* log) {
-  const GLuint vertexShader =
-      CompileStage(GL_VERTEX_SHADER, fxglsl::analysis_fullscreen_vert_glsl, log);
-  const GLuint fragmentShader = CompileStage(GL_FRAGMENT_SHADER, fragment, log);
-  GLuint program = 0;
-  if (vertexShader != 0 && fragmentShader != 0) {
-    program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-      *log += InfoLog(program, true);
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  glDeleteShader(vertexShader);
-  glDeleteShader(fragmentShader);
-  return program;
-}
-
 class AnalysisProgramsTest : public ::testing::Test {
  protected:
-
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
     // Two triangles over clip space: vec4 position on attribute 0, vec2 uv on attribute 1.
@@ -190,19 +143,19 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (GLuint program : programs_) glDeleteProgram(program);
+    for (const auto& program : programs_) program->Release();
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     glDeleteBuffers(1, &quadBuffer_);
     glDeleteVertexArrays(1, &quadVao_);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
+  // Compiled the way the framework compiles it; a failure prints the
+  // driver's log on standard output.
   GLuint Program(std::string_view fragment) {
-    std::string log;
-    const GLuint program = LinkAnalysisProgram(fragment, &log);
-    EXPECT_NE(program, 0u) << log;
-    if (program != 0) programs_.push_back(program);
-    return program;
+    programs_.push_back(std::make_unique<sdk::ShaderProgram>());
+    EXPECT_TRUE(fx::CompileFrameworkProgram(*programs_.back(), fragment));
+    return programs_.back()->GetGLID();
   }
 
   // An RGBA32F texture filtered and wrapped like the framework's render targets.
@@ -273,7 +226,7 @@ class AnalysisProgramsTest : public ::testing::Test {
  private:
   GLuint quadVao_ = 0;
   GLuint quadBuffer_ = 0;
-  std::vector<GLuint> programs_;
+  std::vector<std::unique_ptr<sdk::ShaderProgram>> programs_;
   std::vector<GLuint> textures_;
 };
 
@@ -301,10 +254,9 @@ TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCo
 
 TEST_F(AnalysisProgramsTest, EveryProgramCompilesAndLinksOnMesa) {
   for (const NamedProgram& program : AnalysisPrograms()) {
-    std::string log;
-    const GLuint linked = LinkAnalysisProgram(program.fragment, &log);
-    EXPECT_NE(linked, 0u) << program.name << ":\n" << log;
-    glDeleteProgram(linked);
+    sdk::ShaderProgram linked;
+    EXPECT_TRUE(fx::CompileFrameworkProgram(linked, program.fragment)) << program.name;
+    linked.Release();
   }
 }
 
