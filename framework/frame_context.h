@@ -19,8 +19,6 @@ struct FrameParams {
   float motionMode = 0.0f;
   float motion = 1.0f;
   float inertia = 1.0f;
-  float debris = 0.0f;
-  int material = 0;
 };
 
 struct FrameContext {
@@ -28,12 +26,10 @@ struct FrameContext {
   FrameParams params;
 
   GLuint hostInputTexture = 0;
-  Size inputPicture;    // the picture inside the host's texture
   Size inputAllocated;  // the host texture's full size
   float maxUV[2] = {1.0f, 1.0f};
 
-  Size viewportSize;  // the size the host last gave the plug-in
-  Size fieldSize;
+  Size fieldSize;  // from the viewport the host last gave the plug-in
   float fieldTexel[2] = {1.0f / kFieldWidth, 1.0f / 16.0f};
 
   GLint hostViewport[4] = {0, 0, 0, 0};  // as queried at the start of the frame

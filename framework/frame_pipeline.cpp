@@ -1,6 +1,6 @@
 // The render hook: one frame's groups of passes, always in this order:
 // stab, fields, hist, pre, state, main, blit (and debris, when it exists).
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 #include "diagnostics/pass_timers.h"
@@ -27,8 +27,6 @@ fx::FrameParams FXBase::ReadFrameParams() const {
   params.motionMode = ParamValueOr("Motion_Mode", 0.0f);
   params.motion = ParamValueOr("Motion", 1.0f);
   params.inertia = ParamValueOr("Inertia", 1.0f);
-  params.debris = ParamValueOr("Debris", 0.0f);
-  params.material = static_cast<int>(std::lround(ParamValueOr("Material", 0.0f)));
   return params;
 }
 
@@ -41,15 +39,13 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
   frame.quad = &Quad();
   frame.hostInputTexture = input->Handle;
   frame.currentInput = input->Handle;
-  frame.inputPicture = {static_cast<int>(input->Width), static_cast<int>(input->Height)};
   frame.inputAllocated = {static_cast<int>(input->HardwareWidth),
                           static_cast<int>(input->HardwareHeight)};
   frame.maxUV[0] = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
   frame.maxUV[1] = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
 
-  frame.viewportSize = {static_cast<int>(GetViewport().width),
-                        static_cast<int>(GetViewport().height)};
-  frame.fieldSize = fx::FieldSize(frame.viewportSize.width, frame.viewportSize.height);
+  frame.fieldSize =
+      fx::FieldSize(static_cast<int>(GetViewport().width), static_cast<int>(GetViewport().height));
   frame.fieldTexel[0] = 1.0f / static_cast<float>(frame.fieldSize.width);
   frame.fieldTexel[1] = 1.0f / static_cast<float>(frame.fieldSize.height);
   if (!fields_.EnsureTargets(frame.fieldSize, options_.motionField, options_.genericInertia)) {
@@ -128,12 +124,7 @@ const sdk::RenderTarget* FXBase::ChooseMainTarget() {
     return nullptr;
   }
   const fx::Size size = frame_.scaled.size;
-  if (!scaledOutput_.Acquire(size.width, size.height)) {
-    scaledOutputSize_ = {};
-    return nullptr;
-  }
-  scaledOutputSize_ = size;
-  return scaledOutput_.Target();
+  return scaledOutput_.Acquire(size.width, size.height) ? scaledOutput_.Target() : nullptr;
 }
 
 void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {

@@ -66,7 +66,5 @@ void FXBase::Clean() {
   fields_.Release();
   memory_.Release();
   scaledOutput_.Release();
-  debrisOutput_.Release();
-  scaledOutputSize_ = {};
   perfLog_.Release();
 }

@@ -54,7 +54,6 @@ class FXBase : public ffglqs::Effect {
   const fx::AnalysisFields& Fields() const { return fields_; }
   const fx::EffectMemory& Memory() const { return memory_; }
   const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
-  float BarCounter() const { return barCounter_; }
 
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
@@ -74,8 +73,6 @@ class FXBase : public ffglqs::Effect {
   fx::AnalysisFields fields_;
   fx::EffectMemory memory_;
   fx::PoolReference scaledOutput_;
-  fx::PoolReference debrisOutput_;  // held for the debris stage; released at teardown
-  fx::Size scaledOutputSize_;
   fx::PerfLog perfLog_;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
