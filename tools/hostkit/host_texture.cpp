@@ -60,28 +60,27 @@ HostTexture& HostTexture::operator=(HostTexture&& other) noexcept {
   return *this;
 }
 
-HostTexture HostTexture::CreateRGBA8(const Image& picture, uint32_t allocatedWidth,
-                                     uint32_t allocatedHeight) {
+template <typename Picture>
+HostTexture HostTexture::Create(const Picture& picture, uint32_t internalFormat, uint32_t pixelType,
+                                uint32_t allocatedWidth, uint32_t allocatedHeight) {
   HostTexture texture;
   texture.width_ = picture.width;
   texture.height_ = picture.height;
   texture.allocatedWidth_ = std::max(allocatedWidth, picture.width);
   texture.allocatedHeight_ = std::max(allocatedHeight, picture.height);
-  texture.id_ = CreateTexture(GL_RGBA8, GL_UNSIGNED_BYTE, picture.rgba, picture.width,
+  texture.id_ = CreateTexture(internalFormat, pixelType, picture.rgba, picture.width,
                               picture.height, texture.allocatedWidth_, texture.allocatedHeight_);
   return texture;
 }
 
+HostTexture HostTexture::CreateRGBA8(const Image& picture, uint32_t allocatedWidth,
+                                     uint32_t allocatedHeight) {
+  return Create(picture, GL_RGBA8, GL_UNSIGNED_BYTE, allocatedWidth, allocatedHeight);
+}
+
 HostTexture HostTexture::CreateRGBAFloat(const FloatImage& picture, uint32_t allocatedWidth,
                                          uint32_t allocatedHeight) {
-  HostTexture texture;
-  texture.width_ = picture.width;
-  texture.height_ = picture.height;
-  texture.allocatedWidth_ = std::max(allocatedWidth, picture.width);
-  texture.allocatedHeight_ = std::max(allocatedHeight, picture.height);
-  texture.id_ = CreateTexture(GL_RGBA32F, GL_FLOAT, picture.rgba, picture.width, picture.height,
-                              texture.allocatedWidth_, texture.allocatedHeight_);
-  return texture;
+  return Create(picture, GL_RGBA32F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
 void HostTexture::Update(const Image& picture) {

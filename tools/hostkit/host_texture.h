@@ -33,6 +33,10 @@ class HostTexture {
   void Release();
 
  private:
+  template <typename Picture>
+  static HostTexture Create(const Picture& picture, uint32_t internalFormat, uint32_t pixelType,
+                            uint32_t allocatedWidth, uint32_t allocatedHeight);
+
   uint32_t id_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
