@@ -19,6 +19,10 @@ struct FrameParams {
   float motionMode = 0.0f;
   float motion = 1.0f;
   float inertia = 1.0f;
+  float debris = 0.0f;    // Debris
+  float material = 0.0f;  // Material: "None"
+  float collide = 1.0f;   // Collide
+  float ground = 1.0f;    // Ground
 };
 
 struct FrameContext {

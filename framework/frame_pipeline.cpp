@@ -1,5 +1,5 @@
 // The render hook: one frame's groups of passes, always in this order:
-// stab, fields, hist, pre, state, main, blit (and debris, when it exists).
+// stab, fields, hist, pre, state, main, blit, debris.
 #include <algorithm>
 #include <optional>
 
@@ -27,6 +27,10 @@ fx::FrameParams FXBase::ReadFrameParams() const {
   params.motionMode = ParamValueOr("Motion_Mode", 0.0f);
   params.motion = ParamValueOr("Motion", 1.0f);
   params.inertia = ParamValueOr("Inertia", 1.0f);
+  params.debris = ParamValueOr("Debris", 0.0f);
+  params.material = ParamValueOr("Material", 0.0f);
+  params.collide = ParamValueOr("Collide", 1.0f);
+  params.ground = ParamValueOr("Ground", 1.0f);
   return params;
 }
 
@@ -99,11 +103,13 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
   timing.Next(fx::PassGroup::kMain);
-  const sdk::RenderTarget* mainTarget = ChooseMainTarget();
+  const sdk::RenderTarget* debrisPicture = PrepareDebris();
+  const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
   RunMainPass(mainTarget);
   timing.Next(fx::PassGroup::kBlit);
-  if (mainTarget != nullptr) BlitToHost(*mainTarget);
-  timing.Next(fx::PassGroup::kDebris);  // empty: debris is not part of this build
+  if (mainTarget != nullptr && debrisPicture == nullptr) BlitToHost(*mainTarget);
+  timing.Next(fx::PassGroup::kDebris);
+  if (debrisPicture != nullptr) RunDebris(*debrisPicture);
 
   fx::ProcessPassTimers().Report();
   perfLog_.FrameEnd(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
@@ -115,9 +121,42 @@ void FXBase::PrepareMemoryProgram(sdk::ShaderProgram& program) {
   SendParams(program);
 }
 
-// Debris is not part of this build, so the choice is between the host's
-// framebuffer and the pooled scaled target.
-const sdk::RenderTarget* FXBase::ChooseMainTarget() {
+// With debris active the main pass draws into the debris main-output target at
+// the scaled size (also at full scale) and the debris render is the frame's
+// last pass; null when debris is off or cannot run this frame.
+const sdk::RenderTarget* FXBase::PrepareDebris() {
+  const fx::FrameParams& params = frame_.params;
+  if (!debris::DebrisSystem::Wanted(params.material, params.debris)) return nullptr;
+  const fx::Size size = frame_.scaled.size;
+  if (!debris_.Prepare(size.width, size.height, frame_.hostViewport[2], frame_.hostViewport[3])) {
+    return nullptr;
+  }
+  return debrisOutput_.Acquire(size.width, size.height) ? debrisOutput_.Target() : nullptr;
+}
+
+void FXBase::RunDebris(const sdk::RenderTarget& picture) {
+  const fx::FrameParams& params = frame_.params;
+  debris::DebrisFrame debrisFrame;
+  debrisFrame.material = params.material;
+  debrisFrame.defaultRow = options_.defaultDebrisMaterial;
+  debris::SimulationInputs& in = debrisFrame.simulation;
+  in.picture = picture.TextureId();
+  in.physicsField = fields_.PhysicsField();
+  in.maskField = fields_.MaskField();
+  in.useMotion = options_.motionField;
+  in.motionField = in.useMotion ? fields_.MotionField() : fields_.MaskField();
+  in.dt = fields_.FrameInterval();
+  in.amount = params.debris;
+  in.inertia = params.inertia;
+  in.collide = params.collide;
+  in.ground = params.ground;
+  std::copy(frame_.hostViewport, frame_.hostViewport + 4, debrisFrame.outputViewport);
+  debris_.Run(Quad(), debrisFrame);
+}
+
+// Without debris, the choice is between the host's framebuffer and the pooled
+// scaled target.
+const sdk::RenderTarget* FXBase::ChooseScaledTarget() {
   if (frame_.renderScale >= 0.999f) return nullptr;
   if (!fx::EnsureFirstUseProgram(programs_.outputBlit, programs_.outputBlitFailed,
                                  fxglsl::analysis_output_blit_frag_glsl)) {

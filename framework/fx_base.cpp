@@ -66,5 +66,7 @@ void FXBase::Clean() {
   fields_.Release();
   memory_.Release();
   scaledOutput_.Release();
+  debrisOutput_.Release();
+  debris_.Release();
   perfLog_.Release();
 }

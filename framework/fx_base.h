@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "debris/debris_system.h"
 #include "diagnostics/perf_log.h"
 #include "fields/analysis_fields.h"
 #include "framework/effect_memory.h"
@@ -54,13 +55,17 @@ class FXBase : public ffglqs::Effect {
   const fx::AnalysisFields& Fields() const { return fields_; }
   const fx::EffectMemory& Memory() const { return memory_; }
   const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
+  const fx::PoolReference& DebrisOutputReference() const { return debrisOutput_; }
+  const debris::DebrisSystem& Debris() const { return debris_; }
 
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
   bool CompileFrameworkPrograms();
   fx::FrameParams ReadFrameParams() const;
   bool BeginFrame(const ffgl::ProcessOpenGLStruct& frameData);
-  const sdk::RenderTarget* ChooseMainTarget();
+  const sdk::RenderTarget* PrepareDebris();
+  const sdk::RenderTarget* ChooseScaledTarget();
+  void RunDebris(const sdk::RenderTarget& picture);
   void RunMainPass(const sdk::RenderTarget* offscreenTarget);
   void BlitToHost(const sdk::RenderTarget& scaledTarget);
   // The SDK defaults and parameters, then the uniforms every memory program gets.
@@ -73,6 +78,8 @@ class FXBase : public ffglqs::Effect {
   fx::AnalysisFields fields_;
   fx::EffectMemory memory_;
   fx::PoolReference scaledOutput_;
+  fx::PoolReference debrisOutput_;
+  debris::DebrisSystem debris_;
   fx::PerfLog perfLog_;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;

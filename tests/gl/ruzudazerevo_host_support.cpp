@@ -96,21 +96,23 @@ int SmokeHost::AddInstance(const std::vector<Setting>& settings) {
     ADD_FAILURE() << "the plug-in refused an instance";
     return -1;
   }
-  for (const Setting& setting : settings) {
-    const int index = ParameterIndex(setting.first);
-    EXPECT_GE(index, 0) << "no parameter " << setting.first;
-    if (index >= 0) {
-      EXPECT_TRUE(
-          host_->SetParameter(instance.handle, static_cast<uint32_t>(index), setting.second))
-          << setting.first;
-    }
-  }
   std::string error;
   instance.output = hostkit::HostFramebuffer::Create(
       kWidth, kHeight, hostkit::HostFramebuffer::Format::kRGBA32F, &error);
   EXPECT_NE(instance.output.Fbo(), 0u) << error;
   instances_.push_back(std::move(instance));
-  return static_cast<int>(instances_.size()) - 1;
+  const int added = static_cast<int>(instances_.size()) - 1;
+  for (const Setting& setting : settings) {
+    EXPECT_TRUE(SetParameter(added, setting.first, setting.second)) << setting.first;
+  }
+  return added;
+}
+
+bool SmokeHost::SetParameter(int instance, const std::string& name, float value) {
+  const int index = ParameterIndex(name);
+  EXPECT_GE(index, 0) << "no parameter " << name;
+  return index >= 0 && host_->SetParameter(instances_.at(static_cast<size_t>(instance)).handle,
+                                           static_cast<uint32_t>(index), value);
 }
 
 void SmokeHost::SetInput(const hostkit::Image& picture) {

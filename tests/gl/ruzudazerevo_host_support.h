@@ -68,6 +68,8 @@ class SmokeHost {
 
   // Returns the index of the new instance, or -1 when the plug-in refused it.
   int AddInstance(const std::vector<Setting>& settings);
+  // Sets a parameter by name between frames, as a host does.
+  bool SetParameter(int instance, const std::string& name, float value);
   // Host index of a parameter name; -1 when the plug-in has none.
   int ParameterIndex(const std::string& name) const;
   // Every parameter with the two ends of its range (an option's first and

@@ -1,0 +1,42 @@
+// The pieces' state: two sets, each of four 96 x 1 RGBA32F stage textures and
+// a 384 x 256 RGBA8 atlas. The simulation reads the current set and writes the
+// next; then the sets swap.
+#pragma once
+
+#include <array>
+
+#include "sdk/render_target.h"
+
+namespace debris {
+
+constexpr int kPieceCount = 96;
+constexpr int kStageCount = 4;
+constexpr int kAtlasWidth = 384;
+constexpr int kAtlasHeight = 256;
+
+struct StateSet {
+  std::array<sdk::RenderTarget, kStageCount> stages;
+  sdk::RenderTarget atlas;
+};
+
+class DebrisState {
+ public:
+  bool Exists() const;
+  // Makes both sets, every piece dead and every tile transparent; false, with
+  // nothing left behind, when a texture cannot be made. The caller's viewport
+  // and framebuffer bindings are kept.
+  bool Create();
+  // The current-set index survives, as the pieces' counters do.
+  void Release();
+
+  StateSet& Current() { return sets_[current_]; }
+  StateSet& Next() { return sets_[1 - current_]; }
+  const StateSet& Current() const { return sets_[current_]; }
+  void Flip() { current_ = 1 - current_; }
+
+ private:
+  std::array<StateSet, 2> sets_;
+  int current_ = 0;
+};
+
+}  // namespace debris

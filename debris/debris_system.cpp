@@ -1,0 +1,66 @@
+#include "debris/debris_system.h"
+
+#include "debris/material_table.h"
+
+namespace debris {
+
+namespace {
+
+constexpr float kMinAmount = 0.001f;
+constexpr float kDefaultAspect = 1.7778f;
+
+}  // namespace
+
+bool DebrisSystem::Wanted(float material, float amount) {
+  return amount > kMinAmount && ChooseMaterialRow(material, 0).has_value();
+}
+
+bool DebrisSystem::Prepare(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
+  if (!programs_.Ensure(*texts_)) return false;
+  if (!state_.Exists() && !state_.Create()) return false;
+  const int binsWide = BinCount(outputWidth);
+  const int binsHigh = BinCount(outputHeight);
+  if (bins_.Width() != binsWide || bins_.Height() != binsHigh || !bins_.Exists()) {
+    bins_.Release();
+    if (!bins_.Create(binsWide, binsHigh, GL_RGBA32F)) return false;
+  }
+  pictureWidth_ = pictureWidth;
+  pictureHeight_ = pictureHeight;
+  return true;
+}
+
+float DebrisSystem::Aspect() const {
+  if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return kDefaultAspect;
+  return static_cast<float>(pictureWidth_) / static_cast<float>(pictureHeight_);
+}
+
+void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
+  const std::optional<int> row = ChooseMaterialRow(frame.material, frame.defaultRow);
+  if (!row) return;
+  const Material& material = MaterialTable()[static_cast<size_t>(*row)];
+
+  SimulationInputs& sim = frame.simulation;
+  sim.aspect = Aspect();
+  clock_.Advance(sim.dt);
+  sim.seed = clock_.Seed();
+  Simulate(quad, programs_.simulation, state_, material, sim);
+  DrawAtlas(quad, programs_.atlas, state_, sim.picture, sim.aspect);
+  state_.Flip();
+
+  const GLint* viewport = frame.outputViewport;
+  const RenderInputs render{sim.picture, sim.aspect,  clock_.Seconds(),
+                            sim.dt,      viewport[2], viewport[3]};
+  BinPieces(quad, programs_.bin, state_.Current(), bins_, material, render);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  RenderPieces(quad, programs_.render, state_.Current(), bins_.TextureId(), material, render);
+}
+
+void DebrisSystem::Release() {
+  programs_.Release();
+  state_.Release();
+  bins_.Release();
+  pictureWidth_ = 0;
+  pictureHeight_ = 0;
+}
+
+}  // namespace debris
