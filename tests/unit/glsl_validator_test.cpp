@@ -8,12 +8,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
 
+#include "debris/debris_programs.h"
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/shader_assembly.h"
 #include "sdk/fragment_program.h"
@@ -83,10 +85,9 @@ struct ValidatorResult {
   std::string log;
 };
 
-// Writes the program with its standard headers to <name>.frag (the extension tells the
-// validator the stage) and runs the validator on it.
-ValidatorResult Validate(const std::string& name, const std::string& fragmentCode,
-                         const std::vector<std::string>& parameters) {
+// Writes a whole fragment program to <name>.frag (the extension tells the validator the
+// stage) and runs the validator on it.
+ValidatorResult ValidateText(const std::string& name, const std::string& fragmentText) {
   const fs::path validator = FindOnPath("glslangValidator");
   if (validator.empty()) return {-1, "glslangValidator is not on PATH (package glslang-tools)"};
   const fs::path dir =
@@ -94,7 +95,7 @@ ValidatorResult Validate(const std::string& name, const std::string& fragmentCod
   fs::create_directories(dir);
   const fs::path source = dir / (name + ".frag");
   const fs::path log = dir / (name + ".log");
-  std::ofstream(source, std::ios::binary) << sdk::BuildFragmentProgram(fragmentCode, parameters);
+  std::ofstream(source, std::ios::binary) << fragmentText;
   const std::string command =
       "\"" + validator.string() + "\" \"" + source.string() + "\" > \"" + log.string() + "\" 2>&1";
   const int status = std::system(command.c_str());
@@ -109,6 +110,12 @@ ValidatorResult Validate(const std::string& name, const std::string& fragmentCod
   result.log = text.str();
   fs::remove_all(dir);
   return result;
+}
+
+// The program with its standard headers.
+ValidatorResult Validate(const std::string& name, const std::string& fragmentCode,
+                         const std::vector<std::string>& parameters) {
+  return ValidateText(name, sdk::BuildFragmentProgram(fragmentCode, parameters));
 }
 
 TEST(GlslValidatorTest, AssembledProgramsOfATestEffectPass) {
@@ -137,6 +144,16 @@ TEST(GlslValidatorTest, SmokeEffectProgramsPass) {
   EXPECT_EQ(main.exitCode, 0) << main.log;
   const ValidatorResult pre = Validate("smoke_pre", fx::BuildPreSource(smoke), kSmokeParameters);
   EXPECT_EQ(pre.exitCode, 0) << pre.log;
+}
+
+TEST(GlslValidatorTest, DebrisProgramsPass) {
+  const debris::DebrisProgramTexts& texts = debris::StandardProgramTexts();
+  for (const auto& [name, text] :
+       {std::pair{"debris_simulation", &texts.simulation}, std::pair{"debris_atlas", &texts.atlas},
+        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_render", &texts.render}}) {
+    const ValidatorResult result = ValidateText(name, *text);
+    EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.log;
+  }
 }
 
 // The comment takes the rename, so the program keeps two functions called main.
