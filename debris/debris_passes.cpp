@@ -83,9 +83,14 @@ void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, con
                [&](sdk::ShaderProgram& p) { SetReachUniforms(p, material, in); });
 }
 
-void RenderPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-                  const StateSet& state, GLuint bins, const Material& material,
-                  const RenderInputs& in) {
+void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
+                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
+  {
+    sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
+    fx::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
+    quad.Draw();
+  }
+  sdk::ShaderProgram& program = programs.render;
   sdk::ScopedShaderBinding shader(program.GetGLID());
   fx::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
                                         {"atlasTex", 1, state.atlas.TextureId()},
@@ -93,7 +98,7 @@ void RenderPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
                                         {"s1Tex", 3, state.stages[1].TextureId()},
                                         {"s2Tex", 4, state.stages[2].TextureId()},
                                         {"s3Tex", 5, state.stages[3].TextureId()},
-                                        {"binTex", 6, bins}});
+                                        {"binTex", 6, bins.TextureId()}});
   SetReachUniforms(program, material, in);
   program.Set("ptime", in.time);
   program.Set("mLife", material.mLife);
@@ -102,7 +107,7 @@ void RenderPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
   program.Set("mQuant", material.mQuant);
   program.Set("mFlutW", material.mFlutW);
   program.Set("mShape", material.mShape);
-  quad.Draw();
+  quad.DrawInstances(bins.Width() * bins.Height());
 }
 
 }  // namespace debris

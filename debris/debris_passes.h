@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include "debris/debris_programs.h"
 #include "debris/debris_state.h"
 #include "debris/material_table.h"
 #include "sdk/fullscreen_quad.h"
@@ -57,9 +58,9 @@ void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, con
                const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in);
 
 // Draws the picture with the listed pieces into the bound framebuffer over the
-// current viewport, replacing what was there.
-void RenderPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-                  const StateSet& state, GLuint bins, const Material& material,
-                  const RenderInputs& in);
+// current viewport, replacing what was there: the picture everywhere, then
+// the render over the tiles that list pieces.
+void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
+                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in);
 
 }  // namespace debris

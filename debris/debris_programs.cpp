@@ -24,18 +24,24 @@ const DebrisProgramTexts& StandardProgramTexts() {
       Assemble({debrisglsl::hash_glsl, debrisglsl::simulation_frag_glsl}),
       Assemble({debrisglsl::atlas_frag_glsl}),
       Assemble({debrisglsl::piece_reach_glsl, debrisglsl::bin_frag_glsl}),
+      Assemble({debrisglsl::picture_frag_glsl}),
       Assemble({debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl, debrisglsl::render_frag_glsl}),
+      std::string(debrisglsl::tiles_vert_glsl),
   };
   return texts;
 }
 
 bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
-  if (simulation.IsReady() && atlas.IsReady() && bin.IsReady() && render.IsReady()) return true;
+  if (simulation.IsReady() && atlas.IsReady() && bin.IsReady() && picture.IsReady() &&
+      render.IsReady()) {
+    return true;
+  }
   if (failed) return false;
   const std::string_view vertex = fxglsl::analysis_fullscreen_vert_glsl;
   const bool compiled = simulation.Compile(vertex, texts.simulation) &&
                         atlas.Compile(vertex, texts.atlas) && bin.Compile(vertex, texts.bin) &&
-                        render.Compile(vertex, texts.render);
+                        picture.Compile(vertex, texts.picture) &&
+                        render.Compile(texts.renderVertex, texts.render);
   if (!compiled) {
     Release();
     failed = true;
@@ -44,7 +50,9 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
 }
 
 void DebrisPrograms::Release() {
-  for (sdk::ShaderProgram* program : {&simulation, &atlas, &bin, &render}) program->Release();
+  for (sdk::ShaderProgram* program : {&simulation, &atlas, &bin, &picture, &render}) {
+    program->Release();
+  }
   failed = false;
 }
 

@@ -13,7 +13,9 @@ struct DebrisProgramTexts {
   std::string simulation;
   std::string atlas;
   std::string bin;
+  std::string picture;
   std::string render;
+  std::string renderVertex;  // places the render on the tiles that list pieces
 };
 
 // The texts the plug-in compiles.
@@ -23,6 +25,7 @@ struct DebrisPrograms {
   sdk::ShaderProgram simulation;
   sdk::ShaderProgram atlas;
   sdk::ShaderProgram bin;
+  sdk::ShaderProgram picture;
   sdk::ShaderProgram render;
   bool failed = false;
 

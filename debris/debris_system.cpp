@@ -52,7 +52,7 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
                             sim.dt,      viewport[2], viewport[3]};
   BinPieces(quad, programs_.bin, state_.Current(), bins_, material, render);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  RenderPieces(quad, programs_.render, state_.Current(), bins_.TextureId(), material, render);
+  RenderPieces(quad, programs_, state_.Current(), bins_, material, render);
 }
 
 void DebrisSystem::Release() {

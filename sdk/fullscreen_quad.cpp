@@ -61,11 +61,13 @@ void FullscreenQuad::Release() {
   vertexBuffer_ = 0;
 }
 
-void FullscreenQuad::Draw() const {
+void FullscreenQuad::Draw() const { DrawInstances(1); }
+
+void FullscreenQuad::DrawInstances(GLsizei count) const {
   GLint lastVertexArray = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray);
   glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
   glBindVertexArray(static_cast<GLuint>(lastVertexArray));
 }
 

@@ -21,6 +21,8 @@ class FullscreenQuad {
   // Draws with the current program and framebuffer; the vertex array binding
   // is put back afterwards.
   void Draw() const;
+  // The quad `count` times; the vertex stage places each instance.
+  void DrawInstances(GLsizei count) const;
   bool IsReady() const { return vertexArray_ != 0; }
 
  private:

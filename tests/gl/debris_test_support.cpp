@@ -418,7 +418,7 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
   {
     sdk::ScopedFramebufferBinding binding(output.FramebufferId());
     glViewport(0, 0, width, height);
-    debris::RenderPieces(quad_, programs_.render, state_.Current(), bins.TextureId(), material, in);
+    debris::RenderPieces(quad_, programs_, state_.Current(), bins, material, in);
   }
   return {ReadTexels(output.TextureId(), width, height), width, height};
 }

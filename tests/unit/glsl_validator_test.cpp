@@ -85,17 +85,18 @@ struct ValidatorResult {
   std::string log;
 };
 
-// Writes a whole fragment program to <name>.frag (the extension tells the validator the
+// Writes a whole program stage to <name>.<stage> (the extension tells the validator the
 // stage) and runs the validator on it.
-ValidatorResult ValidateText(const std::string& name, const std::string& fragmentText) {
+ValidatorResult ValidateText(const std::string& name, const std::string& text,
+                             const std::string& stage = "frag") {
   const fs::path validator = FindOnPath("glslangValidator");
   if (validator.empty()) return {-1, "glslangValidator is not on PATH (package glslang-tools)"};
   const fs::path dir =
       fs::temp_directory_path() / ("fx_glsl_validator_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
-  const fs::path source = dir / (name + ".frag");
+  const fs::path source = dir / (name + "." + stage);
   const fs::path log = dir / (name + ".log");
-  std::ofstream(source, std::ios::binary) << fragmentText;
+  std::ofstream(source, std::ios::binary) << text;
   const std::string command =
       "\"" + validator.string() + "\" \"" + source.string() + "\" > \"" + log.string() + "\" 2>&1";
   const int status = std::system(command.c_str());
@@ -150,10 +151,13 @@ TEST(GlslValidatorTest, DebrisProgramsPass) {
   const debris::DebrisProgramTexts& texts = debris::StandardProgramTexts();
   for (const auto& [name, text] :
        {std::pair{"debris_simulation", &texts.simulation}, std::pair{"debris_atlas", &texts.atlas},
-        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_render", &texts.render}}) {
+        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture},
+        std::pair{"debris_render", &texts.render}}) {
     const ValidatorResult result = ValidateText(name, *text);
     EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.log;
   }
+  const ValidatorResult tiles = ValidateText("debris_tiles", texts.renderVertex, "vert");
+  EXPECT_EQ(tiles.exitCode, 0) << tiles.log;
 }
 
 // The comment takes the rename, so the program keeps two functions called main.
