@@ -87,7 +87,7 @@ struct ValidatorResult {
 
 // Writes a whole program stage to <name>.<stage> (the extension tells the validator the
 // stage) and runs the validator on it.
-ValidatorResult ValidateText(const std::string& name, const std::string& text,
+ValidatorResult ValidateText(const std::string& name, const std::string& program,
                              const std::string& stage = "frag") {
   const fs::path validator = FindOnPath("glslangValidator");
   if (validator.empty()) return {-1, "glslangValidator is not on PATH (package glslang-tools)"};
@@ -96,7 +96,7 @@ ValidatorResult ValidateText(const std::string& name, const std::string& text,
   fs::create_directories(dir);
   const fs::path source = dir / (name + "." + stage);
   const fs::path log = dir / (name + ".log");
-  std::ofstream(source, std::ios::binary) << text;
+  std::ofstream(source, std::ios::binary) << program;
   const std::string command =
       "\"" + validator.string() + "\" \"" + source.string() + "\" > \"" + log.string() + "\" 2>&1";
   const int status = std::system(command.c_str());
