@@ -21,7 +21,7 @@ bool AnalysisFields::EnsureTargets(Size fieldSize, bool motionEnabled, bool gene
   return true;
 }
 
-void AnalysisFields::Run(const FrameContext& frame, FrameworkPrograms& programs,
+void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs,
                          const CFFGLPluginManager& params, bool motionEnabled,
                          bool genericInertia) {
   if (size_.IsEmpty()) return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 namespace {
@@ -21,7 +21,7 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
 
 // The motion field is bound only when it is on; an unbound unit 3 samples as
 // zero, which is what an effect without it must see.
-PassInput MotionInput(const MemoryInputs& inputs) { return {"motionField", 3, inputs.motionField}; }
+sdk::PassInput MotionInput(const MemoryInputs& inputs) { return {"motionField", 3, inputs.motionField}; }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "diagnostics/pass_timers.h"
 #include "framework/fx_base.h"
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 #include "framework_glsl.h"
 
 namespace {
@@ -76,7 +76,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   stabiliser_.Run(frame, programs_, *this, options_.motionReveal, fields_.FrameInterval());
 
   timing.Next(fx::PassGroup::kFields);
-  fields_.Run(frame, programs_, *this, options_.motionField, options_.genericInertia);
+  fields_.Run(frame, programs_.fields, *this, options_.motionField, options_.genericInertia);
   frame.RestoreHostViewport();
   OnFieldsReady();
 
@@ -137,7 +137,7 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
     const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, transparent);
   }
-  fx::ScopedPassInputs inputs(program);
+  sdk::ScopedPassInputs inputs(program);
   inputs.Bind({"inputTexture", 0, frame_.currentInput});
   program.Set("maxUV", frame_.maxUV[0], frame_.maxUV[1]);
   program.Set("fieldTexel", frame_.fieldTexel[0], frame_.fieldTexel[1]);
@@ -197,6 +197,6 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
 void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {
   frame_.RestoreHostViewport();
   sdk::ScopedShaderBinding shader(programs_.outputBlit.GetGLID());
-  fx::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
+  sdk::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
   Quad().Draw();
 }

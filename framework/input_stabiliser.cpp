@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fields/per_frame_factors.h"
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 #include "framework_glsl.h"
 
 namespace fx {

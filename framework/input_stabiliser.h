@@ -7,9 +7,9 @@
 
 #include "fields/motion_reveal.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
+#include "fields/frame_context.h"
 #include "framework/framework_programs.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/plugin_manager.h"
 
 namespace fx {
@@ -33,7 +33,7 @@ class InputStabiliser {
   // Makes the pair when its size changed or a target is missing.
   bool EnsurePair(const FrameContext& frame);
 
-  PingPongPair pair_;
+  sdk::PingPongPair pair_;
   Size pairSize_;  // 0 x 0 while the pair does not exist
   WarmUpCounter warmUp_;
   bool stabiliserActive_ = false;  // on the previous frame

@@ -20,12 +20,12 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view fragme
 bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geometryText,
                             std::string_view fragmentText) {
   Release();
-  lease_ = fx::AcquireProgram(vertexText, geometryText, fragmentText);
+  lease_ = sdk::AcquireProgram(vertexText, geometryText, fragmentText);
   return IsReady();
 }
 
 void ShaderProgram::Release() {
-  fx::ReleaseProgram(lease_);
+  sdk::ReleaseProgram(lease_);
   locations_.clear();
 }
 

@@ -12,7 +12,7 @@
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 
-namespace fx {
+namespace sdk {
 
 struct PassInput {
   const char* sampler;
@@ -58,4 +58,4 @@ void DrawPass(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
   quad.Draw();
 }
 
-}  // namespace fx
+}  // namespace sdk

@@ -4,7 +4,7 @@
 
 #include <GL/glew.h>
 
-#include "framework/frame_sizes.h"
+#include "fields/frame_sizes.h"
 #include "sdk/fullscreen_quad.h"
 
 namespace fx {

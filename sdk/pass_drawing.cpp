@@ -1,6 +1,6 @@
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
-namespace fx {
+namespace sdk {
 
 ScopedPassInputs::ScopedPassInputs(sdk::ShaderProgram& program,
                                    std::initializer_list<PassInput> inputs)
@@ -24,4 +24,4 @@ ScopedPassInputs::~ScopedPassInputs() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-}  // namespace fx
+}  // namespace sdk

@@ -1,4 +1,4 @@
-#include "framework/program_cache.h"
+#include "sdk/program_cache.h"
 
 #include <cstdio>
 #include <list>
@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace fx {
+namespace sdk {
 
 struct ProgramCacheEntry {
   void* context;
@@ -160,4 +160,4 @@ size_t ProgramCompileCount() {
   return compileCount;
 }
 
-}  // namespace fx
+}  // namespace sdk
