@@ -6,8 +6,8 @@
 
 #include <GL/glew.h>
 
-#include "fields/warm_up_counter.h"
 #include "fields/frame_context.h"
+#include "fields/warm_up_counter.h"
 #include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"

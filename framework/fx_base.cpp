@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diagnostics/pass_timers.h"
 #include "framework_glsl.h"
 #include "sdk/fragment_program.h"
 
@@ -50,11 +51,13 @@ bool FXBase::CompileFrameworkPrograms() {
   if (!CompileFrameworkProgram(p.inputStabiliser, fxglsl::analysis_input_stabiliser_frag_glsl)) {
     return false;
   }
-  if (!CompileFrameworkProgram(p.fields.fieldStabiliser, fxglsl::analysis_field_stabiliser_frag_glsl)) {
+  if (!CompileFrameworkProgram(p.fields.fieldStabiliser,
+                               fxglsl::analysis_field_stabiliser_frag_glsl)) {
     return false;
   }
   if (options_.genericInertia &&
-      !CompileFrameworkProgram(p.fields.inertiaLowpass, fxglsl::analysis_inertia_lowpass_frag_glsl)) {
+      !CompileFrameworkProgram(p.fields.inertiaLowpass,
+                               fxglsl::analysis_inertia_lowpass_frag_glsl)) {
     return false;
   }
   return true;
@@ -67,4 +70,5 @@ void FXBase::Clean() {
   memory_.Release();
   scaledOutput_.Release();
   perfLog_.Release();
+  fx::ProcessPassTimers().ReleaseQueries();
 }

@@ -5,12 +5,11 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_context.h"
 #include "fields/motion_reveal.h"
 #include "fields/warm_up_counter.h"
-#include "fields/frame_context.h"
 #include "framework/framework_programs.h"
 #include "sdk/ping_pong.h"
-#include "sdk/plugin_manager.h"
 
 namespace fx {
 
@@ -18,8 +17,8 @@ class InputStabiliser {
  public:
   // Decides, sizes and draws the group for this frame; when the stabiliser
   // ran, frame.currentInput becomes the stabilised copy.
-  void Run(FrameContext& frame, FrameworkPrograms& programs, const CFFGLPluginManager& params,
-           bool frameworkReveal, float frameInterval);
+  void Run(FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
+           float frameInterval);
 
   // GL teardown: both pairs released, the flags and remembered size cleared.
   void Release();

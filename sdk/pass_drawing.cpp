@@ -2,12 +2,6 @@
 
 namespace sdk {
 
-ScopedPassInputs::ScopedPassInputs(sdk::ShaderProgram& program,
-                                   std::initializer_list<PassInput> inputs)
-    : program_(program) {
-  for (const PassInput& input : inputs) Bind(input);
-}
-
 void ScopedPassInputs::Bind(const PassInput& input) {
   if (count_ == kMaxInputs) return;
   glActiveTexture(GL_TEXTURE0 + input.unit);

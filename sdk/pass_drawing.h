@@ -1,11 +1,15 @@
 // How every framework pass draws: bind the target for drawing and reading,
 // viewport over the whole target, program current, inputs on their units,
-// uniforms, the full-screen quad; then the bindings are undone.
+// uniforms, the full-screen quad; then the bindings and the viewport are
+// undone.
 #pragma once
 
 #include <GL/glew.h>
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
@@ -25,8 +29,15 @@ struct PassInput {
 class ScopedPassInputs {
  public:
   explicit ScopedPassInputs(sdk::ShaderProgram& program) : program_(program) {}
-  ScopedPassInputs(sdk::ShaderProgram& program, std::initializer_list<PassInput> inputs);
+  ScopedPassInputs(sdk::ShaderProgram& program, std::initializer_list<PassInput> inputs)
+      : program_(program) {
+    BindAll(inputs);
+  }
   void Bind(const PassInput& input);
+  template <typename Inputs>
+  void BindAll(const Inputs& inputs) {
+    for (const PassInput& input : inputs) Bind(input);
+  }
   ~ScopedPassInputs();
   ScopedPassInputs(const ScopedPassInputs&) = delete;
   ScopedPassInputs& operator=(const ScopedPassInputs&) = delete;
@@ -46,16 +57,34 @@ inline void ClearTarget(const sdk::RenderTarget& target) {
   glClearBufferfv(GL_COLOR, 0, transparent);
 }
 
+// The framebuffer binding and the viewport the pass changes are given back
+// when it ends. The inputs are a braced list or an array built before.
+template <typename Inputs, typename SetUniforms>
+void DrawPassWith(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                  const sdk::RenderTarget& target, const Inputs& inputs,
+                  SetUniforms&& setUniforms) {
+  sdk::ScopedFramebufferBinding framebuffer(target.FramebufferId());
+  sdk::ScopedViewport viewport;
+  glViewport(0, 0, target.Width(), target.Height());
+  sdk::ScopedShaderBinding shader(program.GetGLID());
+  ScopedPassInputs bound(program);
+  bound.BindAll(inputs);
+  setUniforms(program);
+  quad.Draw();
+}
+
 template <typename SetUniforms>
 void DrawPass(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
               const sdk::RenderTarget& target, std::initializer_list<PassInput> inputs,
               SetUniforms&& setUniforms) {
-  sdk::ScopedFramebufferBinding framebuffer(target.FramebufferId());
-  glViewport(0, 0, target.Width(), target.Height());
-  sdk::ScopedShaderBinding shader(program.GetGLID());
-  ScopedPassInputs bound(program, inputs);
-  setUniforms(program);
-  quad.Draw();
+  DrawPassWith(quad, program, target, inputs, std::forward<SetUniforms>(setUniforms));
+}
+
+template <size_t N, typename SetUniforms>
+void DrawPass(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+              const sdk::RenderTarget& target, const std::array<PassInput, N>& inputs,
+              SetUniforms&& setUniforms) {
+  DrawPassWith(quad, program, target, inputs, std::forward<SetUniforms>(setUniforms));
 }
 
 }  // namespace sdk

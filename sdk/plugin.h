@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sdk/frame_clock.h"
 #include "sdk/ffgl_abi.h"
+#include "sdk/frame_clock.h"
 #include "sdk/plugin_manager.h"
 
 using FFResult = uint32_t;

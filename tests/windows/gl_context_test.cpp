@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "sdk/program_cache.h"
 #include "platform/platform.h"
+#include "sdk/program_cache.h"
 #include "tools/hostkit/headless_gl_context.h"
 
 namespace {
@@ -114,9 +114,9 @@ TEST(WindowsDebuggerOutput, CompileErrorIsOneLineForTheDebugger) {
   ASSERT_NE(context, nullptr);
   const DebuggerOutputCapture capture;
   sdk::ProgramLease lease = sdk::AcquireProgram(kVertexText, "",
-                                              "#version 410 core\n"
-                                              "out vec4 colour;\n"
-                                              "void main() { colour = undeclared; }\n");
+                                                "#version 410 core\n"
+                                                "out vec4 colour;\n"
+                                                "void main() { colour = undeclared; }\n");
   EXPECT_EQ(lease.program, 0u);
   const std::string prefix = "Fragment Shader error: ";
   const std::string& text = capture.Text();
