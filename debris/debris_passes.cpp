@@ -1,6 +1,6 @@
 #include "debris/debris_passes.h"
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace debris {
 
@@ -25,7 +25,7 @@ void Simulate(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Debr
               const Material& material, const SimulationInputs& in) {
   const StateSet& current = state.Current();
   for (int stage = 0; stage < kStageCount; ++stage) {
-    fx::DrawPass(quad, program, state.Next().stages[stage],
+    sdk::DrawPass(quad, program, state.Next().stages[stage],
                  {{"fxTex", 0, in.picture},
                   {"s0Tex", 1, current.stages[0].TextureId()},
                   {"s1Tex", 2, current.stages[1].TextureId()},
@@ -65,7 +65,7 @@ void Simulate(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Debr
 void DrawAtlas(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, DebrisState& state,
                GLuint picture, float aspect) {
   const StateSet& written = state.Next();
-  fx::DrawPass(quad, program, written.atlas,
+  sdk::DrawPass(quad, program, written.atlas,
                {{"fxTex", 0, picture},
                 {"prevAtlas", 1, state.Current().atlas.TextureId()},
                 {"s0Tex", 2, written.stages[0].TextureId()},
@@ -75,7 +75,7 @@ void DrawAtlas(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Deb
 
 void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, const StateSet& state,
                const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
-  fx::DrawPass(quad, program, bins,
+  sdk::DrawPass(quad, program, bins,
                {{"s0Tex", 0, state.stages[0].TextureId()},
                 {"s1Tex", 1, state.stages[1].TextureId()},
                 {"s2Tex", 2, state.stages[2].TextureId()},
@@ -87,12 +87,12 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                   const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
   {
     sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
-    fx::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
+    sdk::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
     quad.Draw();
   }
   sdk::ShaderProgram& program = programs.render;
   sdk::ScopedShaderBinding shader(program.GetGLID());
-  fx::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
+  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
                                         {"atlasTex", 1, state.atlas.TextureId()},
                                         {"s0Tex", 2, state.stages[0].TextureId()},
                                         {"s1Tex", 3, state.stages[1].TextureId()},

@@ -1,6 +1,6 @@
 #include "debris/debris_state.h"
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace debris {
 
@@ -22,13 +22,13 @@ bool DebrisState::Create() {
         Release();
         return false;
       }
-      fx::ClearTarget(stage);
+      sdk::ClearTarget(stage);
     }
     if (!set.atlas.Create(kAtlasWidth, kAtlasHeight, GL_RGBA8)) {
       Release();
       return false;
     }
-    fx::ClearTarget(set.atlas);
+    sdk::ClearTarget(set.atlas);
   }
   return true;
 }
