@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace fx {
 
@@ -37,12 +38,20 @@ class PassTimers {
  private:
   bool on_;
   ReportSink sink_;
-  // Made once, in the context current at the first timed group, and kept for
-  // the life of the process; groups drawn in another context, or while the
-  // host runs an elapsed-time query of its own, go untimed.
-  GLuint queries_[kPassGroupCount] = {};
-  bool made_ = false;
-  void* madeInContext_ = nullptr;
+  // One set of queries per GL context, made there at its first timed group
+  // and kept for the life of the process (a context that is destroyed takes
+  // its names with it); groups drawn while the host runs an elapsed-time
+  // query of its own go untimed.
+  struct ContextQueries {
+    void* context = nullptr;
+    GLuint queries[kPassGroupCount] = {};
+    bool used[kPassGroupCount] = {};
+  };
+  // The current context's queries, made or remade as needed.
+  ContextQueries& QueriesOfCurrentContext();
+
+  std::vector<ContextQueries> contexts_;
+  int timedIn_ = -1;  // index in contexts_ of this frame's queries
   bool issued_[kPassGroupCount] = {};
   int openGroup_ = -1;
   double sumsMs_[kPassGroupCount] = {};
