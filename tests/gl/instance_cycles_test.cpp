@@ -6,9 +6,8 @@
 // its own.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
