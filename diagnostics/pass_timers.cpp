@@ -21,42 +21,21 @@ int Index(PassGroup group) { return static_cast<int>(group); }
 
 PassTimers::PassTimers(bool on, ReportSink sink) : on_(on), sink_(std::move(sink)) {}
 
-PassTimers::ContextQueries& PassTimers::QueriesOfCurrentContext() {
-  void* const context = platform::CurrentGLContext();
-  for (ContextQueries& entry : contexts_) {
-    if (entry.context != context) continue;
-    // A used query the context does not know means a new context behind a
-    // handle seen before: its names are made again.
-    for (int group = 0; group < kPassGroupCount; ++group) {
-      if (entry.used[group] && glIsQuery(entry.queries[group]) != GL_TRUE) {
-        entry = ContextQueries{context, {}, {}};
-        glGenQueries(kPassGroupCount, entry.queries);
-        break;
-      }
-    }
-    return entry;
-  }
-  ContextQueries& entry = contexts_.emplace_back();
-  entry.context = context;
-  glGenQueries(kPassGroupCount, entry.queries);
-  return entry;
-}
-
 void PassTimers::BeginGroup(PassGroup group) {
   if (!on_) return;
+  if (!made_) {
+    glGenQueries(kPassGroupCount, queries_);
+    made_ = true;
+    madeInContext_ = platform::CurrentGLContext();
+  }
+  if (platform::CurrentGLContext() != madeInContext_) return;
   if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
-  ContextQueries& entry = QueriesOfCurrentContext();
-  const int index = static_cast<int>(&entry - contexts_.data());
-  // A frame is timed in one context; groups of another go untimed.
-  if (timedIn_ >= 0 && timedIn_ != index) return;
   GLint runningQuery = 0;
   glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &runningQuery);
   if (runningQuery != 0) return;
-  glBeginQuery(GL_TIME_ELAPSED, entry.queries[Index(group)]);
-  entry.used[Index(group)] = true;
+  glBeginQuery(GL_TIME_ELAPSED, queries_[Index(group)]);
   issued_[Index(group)] = true;
   openGroup_ = Index(group);
-  timedIn_ = index;
 }
 
 void PassTimers::EndGroup(PassGroup group) {
@@ -71,18 +50,14 @@ void PassTimers::Report() {
   // A frame with no group timed (another context, or the host's own query
   // running) does not count towards the report's frames.
   bool timed = false;
-  const bool sameContext =
-      timedIn_ >= 0 && contexts_[timedIn_].context == platform::CurrentGLContext();
   for (int group = 0; group < kPassGroupCount; ++group) {
     if (!issued_[group]) continue;
-    issued_[group] = false;
-    if (!sameContext) continue;
     timed = true;
     GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v(contexts_[timedIn_].queries[group], GL_QUERY_RESULT, &nanoseconds);
+    glGetQueryObjectui64v(queries_[group], GL_QUERY_RESULT, &nanoseconds);
     sumsMs_[group] += static_cast<double>(nanoseconds) / 1e6;
+    issued_[group] = false;
   }
-  timedIn_ = -1;
   if (!timed || ++framesSinceReport_ < kReportEvery) return;
   framesSinceReport_ = 0;
   char line[512];
@@ -94,6 +69,18 @@ void PassTimers::Report() {
                 sumsMs_[6] / kReportEvery, sumsMs_[7] / kReportEvery);
   for (double& sum : sumsMs_) sum = 0.0;
   if (sink_) sink_(line);
+}
+
+void PassTimers::ReleaseQueries() {
+  if (!made_ || platform::CurrentGLContext() != madeInContext_) return;
+  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  glDeleteQueries(kPassGroupCount, queries_);
+  for (int group = 0; group < kPassGroupCount; ++group) {
+    queries_[group] = 0;
+    issued_[group] = false;
+  }
+  made_ = false;
+  madeInContext_ = nullptr;
 }
 
 bool PassTimesRequestedAtLoad() { return passTimesRequested; }

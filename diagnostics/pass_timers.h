@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <string_view>
-#include <vector>
 
 namespace fx {
 
@@ -34,24 +33,20 @@ class PassTimers {
   // frame's results and adds them up; every 30th call sends the line
   // "passes ms: stab ... debris ..." with each group's mean over those frames.
   void Report();
+  // GL teardown of an instance: deletes the queries when they were made in
+  // the current context (never in another); the next timed group makes them
+  // again.
+  void ReleaseQueries();
 
  private:
   bool on_;
   ReportSink sink_;
-  // One set of queries per GL context, made there at its first timed group
-  // and kept for the life of the process (a context that is destroyed takes
-  // its names with it); groups drawn while the host runs an elapsed-time
-  // query of its own go untimed.
-  struct ContextQueries {
-    void* context = nullptr;
-    GLuint queries[kPassGroupCount] = {};
-    bool used[kPassGroupCount] = {};
-  };
-  // The current context's queries, made or remade as needed.
-  ContextQueries& QueriesOfCurrentContext();
-
-  std::vector<ContextQueries> contexts_;
-  int timedIn_ = -1;  // index in contexts_ of this frame's queries
+  // Made in the context current at the first timed group and kept until a
+  // teardown in that context; groups drawn in another context, or while the
+  // host runs an elapsed-time query of its own, go untimed.
+  GLuint queries_[kPassGroupCount] = {};
+  bool made_ = false;
+  void* madeInContext_ = nullptr;
   bool issued_[kPassGroupCount] = {};
   int openGroup_ = -1;
   double sumsMs_[kPassGroupCount] = {};

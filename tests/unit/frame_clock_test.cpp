@@ -1,4 +1,4 @@
-#include "host/frame_clock.h"
+#include "sdk/frame_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
       {std::numeric_limits<double>::infinity(), 2.0f, 0.0f},
       {4098.5, 2.5f, 0.25f},  // the next real time counts from there
   };
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   int expectedFrame = 0;
   for (const DemoStep& step : steps) {
     clock.SetHostTime(step.hostTime);
@@ -49,7 +49,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
 }
 
 TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   const int64_t start = clock.StartNanoseconds();
   clock.Advance(false, start + kSecond / 60);
   EXPECT_NEAR(clock.Time(), 1.0f / 60.0f, 1e-5);
@@ -70,7 +70,7 @@ TEST(FrameClock, NormalClockKeepsItsResolutionInLongSessions) {
   constexpr double kFrame = 1.0 / 60.0;
   constexpr double kWrap = 1024.0;
   for (const int64_t uptime : {kDay, 30 * kDay}) {
-    host::FrameClock clock;
+    sdk::FrameClock clock;
     const int64_t start = clock.StartNanoseconds();
     const int64_t first = start + uptime;
     // Eighteen minutes of frames reach across one wrap.
@@ -102,7 +102,7 @@ TEST(FrameClock, NormalClockKeepsItsResolutionInLongSessions) {
 }
 
 TEST(FrameClock, HostDataKeepsItsLastValues) {
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   EXPECT_EQ(clock.Bpm(), 120.0f);
   EXPECT_EQ(clock.BarPhase(), 0.0f);
   EXPECT_EQ(clock.HostTime(), 0.0);
@@ -118,13 +118,13 @@ TEST(FrameClock, HostDataKeepsItsLastValues) {
 // reading decides for the whole process.
 TEST(DemoClockFlag, ReadOncePerProcess) {
   const bool presentAtStart = std::getenv("FX_DEMO_CLOCK") != nullptr;
-  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+  EXPECT_EQ(sdk::FrameClock::DemoClockRequested(), presentAtStart);
   if (presentAtStart) {
     unsetenv("FX_DEMO_CLOCK");
   } else {
     setenv("FX_DEMO_CLOCK", "", 1);
   }
-  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+  EXPECT_EQ(sdk::FrameClock::DemoClockRequested(), presentAtStart);
 }
 
 }  // namespace

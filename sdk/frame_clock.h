@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace host {
+namespace sdk {
 
 class FrameClock {
  public:
@@ -60,4 +60,4 @@ class FrameClock {
   float barPhase_ = 0.0f;
 };
 
-}  // namespace host
+}  // namespace sdk
