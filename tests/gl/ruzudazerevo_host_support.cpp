@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace smoke_host {
 namespace {
@@ -123,18 +124,40 @@ void SmokeHost::SetInput(const hostkit::Image& picture) {
   }
 }
 
-hostkit::FloatImage SmokeHost::Render(int index, double hostTime) {
+bool SmokeHost::AnnounceViewport(int index, const ffgl::Viewport& viewport) {
+  return host_->Resize(instances_.at(static_cast<size_t>(index)).handle, viewport);
+}
+
+bool SmokeHost::SetTime(int index, double hostTime) {
+  return host_->SetTime(instances_.at(static_cast<size_t>(index)).handle, hostTime);
+}
+
+uint32_t SmokeHost::Draw(int index) {
   Instance& instance = instances_.at(static_cast<size_t>(index));
-  EXPECT_TRUE(host_->SetTime(instance.handle, hostTime));
   // An opaque colour the plug-in must cover everywhere.
   instance.output.Clear(1.0f, 0.0f, 1.0f, 1.0f);
   // A host binds its framebuffer and viewport before it asks for a frame.
   glBindFramebuffer(GL_FRAMEBUFFER, instance.output.Fbo());
   glViewport(0, 0, static_cast<GLsizei>(kWidth), static_cast<GLsizei>(kHeight));
-  EXPECT_EQ(host_->ProcessOpenGL(instance.handle, {input_.AsInput()}, instance.output.Fbo()),
-            ffgl::kSuccess);
+  const uint32_t result =
+      host_->ProcessOpenGL(instance.handle, {input_.AsInput()}, instance.output.Fbo());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return instance.output.ReadFloat();
+  return result;
+}
+
+void SmokeHost::SetInputTexture(hostkit::HostTexture texture) {
+  input_.Release();
+  input_ = std::move(texture);
+}
+
+hostkit::FloatImage SmokeHost::Picture(int index) const {
+  return instances_.at(static_cast<size_t>(index)).output.ReadFloat();
+}
+
+hostkit::FloatImage SmokeHost::Render(int index, double hostTime) {
+  EXPECT_TRUE(SetTime(index, hostTime));
+  EXPECT_EQ(Draw(index), ffgl::kSuccess);
+  return Picture(index);
 }
 
 void SmokeHost::Release() {

@@ -77,8 +77,20 @@ class SmokeHost {
   std::vector<ParameterEnds> AllParameterEnds() const;
 
   void SetInput(const hostkit::Image& picture);
-  // Sends the host time, binds the instance's framebuffer and viewport and
-  // asks for a frame; returns the picture, top row first.
+  // Replaces the input with a texture the caller made (the host owns it).
+  void SetInputTexture(hostkit::HostTexture texture);
+  uint32_t InputTextureId() const { return input_.Id(); }
+  // Tells the plug-in a new viewport (the resize call); Draw keeps drawing
+  // at kWidth x kHeight, as a host that announces one size and draws another.
+  bool AnnounceViewport(int instance, const ffgl::Viewport& viewport);
+  // The plug-in's answer to the host time.
+  bool SetTime(int instance, double hostTime);
+  // Binds the instance's framebuffer and viewport and asks for a frame;
+  // returns the plug-in's result code.
+  uint32_t Draw(int instance);
+  // The instance's framebuffer, top row first.
+  hostkit::FloatImage Picture(int instance) const;
+  // Sends the host time and draws, expecting success; returns the picture.
   hostkit::FloatImage Render(int instance, double hostTime);
 
   // Deinstantiates every instance and releases the host's GL objects.
