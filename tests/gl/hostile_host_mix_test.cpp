@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/gl/picture_check.h"
 #include "tests/gl/ruzudazerevo_host_support.h"
 #include "tests/gl/shared_gl_context.h"
 #include "tools/hostkit/host_texture.h"
@@ -46,15 +47,6 @@ hostkit::Image To8Bit(const hostkit::FloatImage& picture) {
   return image;
 }
 
-// The largest difference of any channel from the host's picture.
-float MaxDifference(const hostkit::FloatImage& output, const hostkit::FloatImage& input) {
-  float largest = 0.0f;
-  for (size_t i = 0; i < output.rgba.size(); ++i) {
-    largest = std::max(largest, std::fabs(output.rgba[i] - input.rgba[i]));
-  }
-  return largest;
-}
-
 hostkit::FloatImage RenderMixZero(hostkit::HostTexture input) {
   smoke_host::SmokeHost host;
   if (!host.Ready()) return {};
@@ -74,17 +66,15 @@ TEST(HostileHostMix, MixZeroGivesBackAnEightBitHostPicture) {
   hostkit::FloatImage expected(kWidth, kHeight);
   for (size_t i = 0; i < input.rgba.size(); ++i) expected.rgba[i] = input.rgba[i] / 255.0f;
   const hostkit::FloatImage output = RenderMixZero(hostkit::HostTexture::CreateRGBA8(input));
-  ASSERT_EQ(output.rgba.size(), expected.rgba.size());
-  EXPECT_LE(MaxDifference(output, expected), 1.0f / 255.0f);
+  EXPECT_TRUE(fxtest::PicturesMatch(output, expected, 1.0f / 255.0f, "mix_zero_8bit"));
 }
 
 TEST(HostileHostMix, MixZeroGivesBackAHalfFloatHostPicture) {
   ASSERT_TRUE(fxtest::UseSharedGLContext());
   const hostkit::FloatImage input = SoftDisc();
   const hostkit::FloatImage output = RenderMixZero(hostkit::HostTexture::CreateRGBAHalf(input));
-  ASSERT_EQ(output.rgba.size(), input.rgba.size());
   // Half floats hold these values to better than 1/2048.
-  EXPECT_LE(MaxDifference(output, input), 1.0f / 255.0f);
+  EXPECT_TRUE(fxtest::PicturesMatch(output, input, 1.0f / 255.0f, "mix_zero_half_float"));
 }
 
 }  // namespace

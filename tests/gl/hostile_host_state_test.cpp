@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gl/picture_check.h"
 #include "tests/gl/ruzudazerevo_host_support.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -24,15 +25,6 @@ constexpr int kFrames = 3;
 constexpr double kStartTime = 10.0;
 
 smoke_host::Figure StandingFigure() { return smoke_host::Figure{}; }
-
-float MaxDifference(const hostkit::FloatImage& a, const hostkit::FloatImage& b) {
-  if (a.rgba.size() != b.rgba.size()) return INFINITY;
-  float largest = 0.0f;
-  for (size_t i = 0; i < a.rgba.size(); ++i) {
-    largest = std::max(largest, std::fabs(a.rgba[i] - b.rgba[i]));
-  }
-  return largest;
-}
 
 // What a careless host may have done; `samplers` collects the sampler
 // objects it made so the test can delete them.
@@ -158,7 +150,8 @@ TEST(HostileHostState, HostTextureStateAndHostSettingsDoNotChangeThePicture) {
     });
     TidyUp(input, samplers);
     // Identical sampling state and identical work: the same numbers.
-    EXPECT_LE(MaxDifference(picture, tidy), 1e-6f);
+    EXPECT_TRUE(
+        fxtest::PicturesMatch(picture, tidy, 1e-6f, std::string("host_habit_") + habit.name));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   host.Release();

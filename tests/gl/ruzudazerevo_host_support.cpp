@@ -8,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "tests/gl/picture_check.h"
+
 namespace smoke_host {
 namespace {
 
@@ -21,10 +23,6 @@ bool InsideFigure(float x, float y, const Figure& figure) {
   const float headX = figure.left + 0.5f * kBodyWidth;
   const float headY = figure.bottom + kBodyHeight + 0.9f * kHeadRadius;
   return std::hypot(x - headX, y - headY) < kHeadRadius;
-}
-
-float StraightChannel(const float* pixel, int channel) {
-  return pixel[3] > 1e-4f ? pixel[channel] / pixel[3] : 0.0f;
 }
 
 }  // namespace
@@ -199,9 +197,9 @@ Sequence RenderSequence(const std::vector<Track>& tracks, double startTime,
 }
 
 float Chroma(const float* pixel) {
-  const float r = StraightChannel(pixel, 0);
-  const float g = StraightChannel(pixel, 1);
-  const float b = StraightChannel(pixel, 2);
+  const float r = fxtest::StraightChannel(pixel, 0);
+  const float g = fxtest::StraightChannel(pixel, 1);
+  const float b = fxtest::StraightChannel(pixel, 2);
   return std::max({r, g, b}) - std::min({r, g, b});
 }
 
@@ -333,20 +331,6 @@ Centroid AlphaCentroid(const hostkit::FloatImage& picture) {
 
 Centroid AlphaCentroid(const hostkit::Image& picture) {
   return CentroidOf(picture, [](const uint8_t* p) { return p[3] / 255.0; });
-}
-
-hostkit::Image ToStraight8(const hostkit::FloatImage& picture) {
-  hostkit::Image image(picture.width, picture.height);
-  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-    const float* p = &picture.rgba[i];
-    const float alpha = std::clamp(p[3], 0.0f, 1.0f);
-    for (int c = 0; c < 3; ++c) {
-      const float straight = std::clamp(StraightChannel(p, c), 0.0f, 1.0f);
-      image.rgba[i + c] = static_cast<uint8_t>(std::lround(straight * 255.0f));
-    }
-    image.rgba[i + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
-  }
-  return image;
 }
 
 }  // namespace smoke_host

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/gl/picture_check.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/host_framebuffer.h"
 #include "tools/hostkit/host_texture.h"
@@ -170,6 +171,6 @@ Centroid AlphaCentroid(const hostkit::FloatImage& picture);
 Centroid AlphaCentroid(const hostkit::Image& picture);
 
 // The picture as straight 8-bit RGBA, for a PNG file.
-hostkit::Image ToStraight8(const hostkit::FloatImage& picture);
+using fxtest::ToStraight8;
 
 }  // namespace smoke_host

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/gl/picture_check.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/headless_gl_context.h"
 #include "tools/hostkit/host_framebuffer.h"
@@ -64,14 +65,6 @@ struct ContextHost {
   }
 };
 
-float MaxDifference(const hostkit::FloatImage& a, const hostkit::FloatImage& b) {
-  float largest = a.rgba.size() == b.rgba.size() ? 0.0f : INFINITY;
-  for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i) {
-    largest = std::max(largest, std::fabs(a.rgba[i] - b.rgba[i]));
-  }
-  return largest;
-}
-
 TEST(TwoContexts, BothDrawAndTheSecondOutlivesTheFirst) {
   std::string error;
   auto library = hostkit::PluginLibrary::Open(FX_PLUGIN_PATH, &error);
@@ -95,7 +88,7 @@ TEST(TwoContexts, BothDrawAndTheSecondOutlivesTheFirst) {
     time += 1.0 / 60;
     const hostkit::FloatImage a = first.Frame(host, time);
     const hostkit::FloatImage b = second.Frame(host, time);
-    EXPECT_LE(MaxDifference(a, b), 1e-6f) << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(a, b, 1e-6f, "two_contexts_frame" + std::to_string(frame)));
     EXPECT_GT(a.Pixel(32, 18)[3], 0.1f) << "the block shows";
   }
 
