@@ -1,6 +1,7 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
 #include "effects/ruzudazerevo/smoke_code.h"
+#include "sdk/scoped_bindings.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ constexpr int kEmitterTableHeight = 384;
 constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
 constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
+
+// The main program reads the smoke layer here; the framework leaves it free.
+constexpr GLuint kSmokeLayerUnit = 7;
 
 }  // namespace
 
@@ -46,3 +50,50 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
 }
 
 DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
+
+FFResult DODE_Ruzudazerevo::Init() {
+  if (FXBase::Init() != FF_SUCCESS) return FF_FAIL;
+  const bool ready = smoke_.Initialise(BuildFragmentProgram(ruzudazerevo::PuffVertexCode()),
+                                       BuildFragmentProgram(ruzudazerevo::PuffFragmentCode()));
+  return ready ? FF_SUCCESS : FF_FAIL;
+}
+
+void DODE_Ruzudazerevo::Clean() {
+  smoke_.Release();
+  FXBase::Clean();
+}
+
+// The main pass has made its program current, bound its target with the main
+// render size as viewport, and bound the input, the fields and the table on
+// their units, where the puff program reads them too.
+void DODE_Ruzudazerevo::OnBeforeMainDraw() {
+  GLint mainViewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, mainViewport);
+  const fx::FrameContext& frame = CurrentFrame();
+  const bool drawn =
+      smoke_.Draw(mainViewport[2], mainViewport[3], [&](sdk::ShaderProgram& program) {
+        SendDefaultUniforms(program);
+        SendParams(program);
+        program.Set("resolution", static_cast<float>(mainViewport[2]),
+                    static_cast<float>(mainViewport[3]));
+        program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+        program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+        program.Set("inputTexture", 0);
+        program.Set("maskField", 1);
+        program.Set("motionField", 3);
+        program.Set("preTex", 4);
+        program.Set("physField", 5);
+      });
+  sdk::ShaderProgram& mainProgram = MainShader();
+  {
+    sdk::ScopedActiveTextureUnit unit(kSmokeLayerUnit);
+    glBindTexture(GL_TEXTURE_2D, drawn ? smoke_.Texture() : 0);
+  }
+  mainProgram.Set("smokeLayer", static_cast<int>(kSmokeLayerUnit));
+  mainProgram.Set("smokeLayerReady", drawn ? 1.0f : 0.0f);
+}
+
+void DODE_Ruzudazerevo::OnAfterMainDraw() {
+  sdk::ScopedActiveTextureUnit unit(kSmokeLayerUnit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
