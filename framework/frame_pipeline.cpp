@@ -128,8 +128,17 @@ const sdk::RenderTarget* FXBase::ChooseMainTarget() {
 }
 
 void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
-  sdk::ShaderProgram& program = MainShader();
+  // A branch no pixel takes still costs every pixel on GPUs that run both sides under a lane
+  // mask, so while Studio 3D is off the main pass draws with the program compiled without it.
+  const bool without3D =
+      programs_.mainWithout3D.IsReady() && ParamValueOr("Studio_3D", 0.0f) <= 0.001f;
+  sdk::ShaderProgram& program = without3D ? programs_.mainWithout3D : MainShader();
+  mainProgramInUse_ = &program;
   glUseProgram(program.GetGLID());
+  if (without3D) {
+    SendDefaultUniforms(program);
+    SendParams(program);
+  }
   std::optional<sdk::ScopedFramebufferBinding> targetBinding;
   if (offscreenTarget != nullptr) {
     targetBinding.emplace(offscreenTarget->FramebufferId());

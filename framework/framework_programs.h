@@ -16,6 +16,7 @@ struct FrameworkPrograms {
   sdk::ShaderProgram inputStabiliser;
   sdk::ShaderProgram fieldStabiliser;
   sdk::ShaderProgram inertiaLowpass;
+  sdk::ShaderProgram mainWithout3D;
   // Compiled on first use; a failure is remembered until GL teardown.
   sdk::ShaderProgram reveal;
   sdk::ShaderProgram outputBlit;
@@ -25,7 +26,7 @@ struct FrameworkPrograms {
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
          {&mask, &blur, &motion, &state, &pre, &historyCapture, &physics, &inputStabiliser,
-          &fieldStabiliser, &inertiaLowpass, &reveal, &outputBlit}) {
+          &fieldStabiliser, &inertiaLowpass, &mainWithout3D, &reveal, &outputBlit}) {
       program->Release();
     }
     revealFailed = false;

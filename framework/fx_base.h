@@ -54,6 +54,8 @@ class FXBase : public ffglqs::Effect {
   const fx::AnalysisFields& Fields() const { return fields_; }
   const fx::EffectMemory& Memory() const { return memory_; }
   const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
+  // The program of this frame's main pass, for the hooks around the main draw.
+  sdk::ShaderProgram& MainProgramInUse() { return *mainProgramInUse_; }
 
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
@@ -74,6 +76,7 @@ class FXBase : public ffglqs::Effect {
   fx::EffectMemory memory_;
   fx::PoolReference scaledOutput_;
   fx::PerfLog perfLog_;
+  sdk::ShaderProgram* mainProgramInUse_ = &MainShader();
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

@@ -84,7 +84,7 @@ void DODE_Ruzudazerevo::OnBeforeMainDraw() {
         program.Set("preTex", 4);
         program.Set("physField", 5);
       });
-  sdk::ShaderProgram& mainProgram = MainShader();
+  sdk::ShaderProgram& mainProgram = MainProgramInUse();
   {
     sdk::ScopedActiveTextureUnit unit(kSmokeLayerUnit);
     glBindTexture(GL_TEXTURE_2D, drawn ? smoke_.Texture() : 0);

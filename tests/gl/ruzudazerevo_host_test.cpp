@@ -54,7 +54,16 @@ Figure WalkingFigure(int frame) {
 
 // The instances of the walking figure's run, in the order they render each
 // frame; all but the first stop once their test has what it needs.
-enum WalkingTrack { kDefaults, kMixZero, kTwin, kAmountZero, kKeepZero, kFullFrame, kNoInertia };
+enum WalkingTrack {
+  kDefaults,
+  kMixZero,
+  kTwin,
+  kAmountZero,
+  kKeepZero,
+  kFullFrame,
+  kNoInertia,
+  kStudio3D
+};
 
 // The second of walking over which the two Inertia settings are compared.
 constexpr int kInertiaFrom = 30;
@@ -71,6 +80,7 @@ const Sequence& WalkingRun() {
           // Spread and Inertia 0 keep every puff where its birth point says.
           {{{"Scope", 0.0f}, {"Spread", 0.0f}, {"Inertia", 0.0f}}, 18},
           {{{"Inertia", 0.0f}}, kInertiaTo},
+          {{{"Studio_3D", 1.0f}}, 4},
       },
       0.0, WalkingFigure);
   return run;
@@ -335,6 +345,22 @@ TEST_F(SmokeHostTest, FullFrameDrawsNoLineAndSmokesWhereverThereIsMotion) {
         << "frame " << frame;
   }
   EXPECT_GE(behind, 100);
+}
+
+// While Studio 3D is off the main pass draws with a program compiled without
+// it; switched on, the figure is lit as a body and floats over its shadow.
+TEST_F(SmokeHostTest, StudioThreeDChangesThePicture) {
+  const Sequence& run = WalkingRun();
+  ASSERT_EQ(run.pictures[kStudio3D].size(), 4u);
+  for (size_t frame = 0; frame < 4; ++frame) {
+    const std::vector<float>& flat = run.pictures[kDefaults][frame].rgba;
+    const std::vector<float>& lit = run.pictures[kStudio3D][frame].rgba;
+    int changed = 0;
+    for (size_t i = 0; i < flat.size(); ++i) changed += std::fabs(flat[i] - lit[i]) > 0.05f ? 1 : 0;
+    EXPECT_GT(changed, 500) << "frame " << frame;
+    EXPECT_EQ(smoke_host::FirstInvalidPixel(run.pictures[kStudio3D][frame]), "")
+        << "frame " << frame;
+  }
 }
 
 TEST_F(SmokeHostTest, InstancesInOneContextRenderTheirOwnPictures) {
