@@ -67,6 +67,18 @@ void PassTimers::Report() {
   if (sink_) sink_(line);
 }
 
+void PassTimers::ReleaseQueries() {
+  if (!made_ || platform::CurrentGLContext() != madeInContext_) return;
+  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  glDeleteQueries(kPassGroupCount, queries_);
+  for (int group = 0; group < kPassGroupCount; ++group) {
+    queries_[group] = 0;
+    issued_[group] = false;
+  }
+  made_ = false;
+  madeInContext_ = nullptr;
+}
+
 bool PassTimesRequestedAtLoad() { return passTimesRequested; }
 
 PassTimers& ProcessPassTimers() {

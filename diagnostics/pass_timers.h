@@ -33,12 +33,16 @@ class PassTimers {
   // frame's results and adds them up; every 30th call sends the line
   // "passes ms: stab ... debris ..." with each group's mean over those frames.
   void Report();
+  // GL teardown of an instance: deletes the queries when they were made in
+  // the current context (never in another); the next timed group makes them
+  // again.
+  void ReleaseQueries();
 
  private:
   bool on_;
   ReportSink sink_;
-  // Made once, in the context current at the first timed group, and kept for
-  // the life of the process; groups drawn in another context, or while the
+  // Made in the context current at the first timed group and kept until a
+  // teardown in that context; groups drawn in another context, or while the
   // host runs an elapsed-time query of its own, go untimed.
   GLuint queries_[kPassGroupCount] = {};
   bool made_ = false;

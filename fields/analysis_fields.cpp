@@ -21,8 +21,7 @@ bool AnalysisFields::EnsureTargets(Size fieldSize, bool motionEnabled, bool gene
   return true;
 }
 
-void AnalysisFields::Run(const FrameContext& frame, FrameworkPrograms& programs,
-                         const CFFGLPluginManager& params, bool motionEnabled,
+void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, bool motionEnabled,
                          bool genericInertia) {
   if (size_.IsEmpty()) return;
   const FrameParams& standard = frame.params;
@@ -37,9 +36,8 @@ void AnalysisFields::Run(const FrameContext& frame, FrameworkPrograms& programs,
   mask_.Run(frame, programs, mask);
 
   if (motionEnabled && motion_.Exists()) {
-    const float sens = params.ParamValueOr("Motion_Sens", 0.5f);
-    const float decay = TrailDecay(params.ParamValueOr("Motion_Decay", 0.9f), previousInterval);
-    motion_.Run(frame, programs.motion, sens, decay);
+    const float decay = TrailDecay(standard.motionFieldDecay, previousInterval);
+    motion_.Run(frame, programs.motion, standard.motionFieldSens, decay);
   }
 
   interval_.Update(frame.hostTime);

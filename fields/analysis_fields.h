@@ -5,13 +5,12 @@
 
 #include <GL/glew.h>
 
+#include "fields/field_programs.h"
+#include "fields/frame_context.h"
 #include "fields/frame_interval_meter.h"
 #include "fields/mask_field.h"
 #include "fields/motion_field.h"
 #include "fields/physics_field.h"
-#include "framework/frame_context.h"
-#include "framework/framework_programs.h"
-#include "sdk/plugin_manager.h"
 
 namespace fx {
 
@@ -24,8 +23,8 @@ class AnalysisFields {
   // The fields group of one frame (mask, blurs, field stabiliser, motion,
   // frame interval, physics, inertia low-pass). Leaves the viewport to the
   // caller.
-  void Run(const FrameContext& frame, FrameworkPrograms& programs, const CFFGLPluginManager& params,
-           bool motionEnabled, bool genericInertia);
+  void Run(const FrameContext& frame, FieldPrograms& programs, bool motionEnabled,
+           bool genericInertia);
 
   // GL teardown: targets released and the remembered size forgotten; warm-up
   // counters and the frame interval keep their values.

@@ -1,6 +1,6 @@
 #include "fields/mask_field.h"
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 namespace {
@@ -40,7 +40,7 @@ void MaskFieldChain::Release() {
   smoothed_.Release();
 }
 
-void MaskFieldChain::Run(const FrameContext& frame, FrameworkPrograms& programs,
+void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
                          const MaskSettings& settings) {
   DrawPass(*frame.quad, programs.mask, mask_, {{"inputTexture", 0, frame.currentInput}},
            [&](sdk::ShaderProgram& p) {

@@ -5,10 +5,10 @@
 
 #include <GL/glew.h>
 
+#include "fields/field_programs.h"
+#include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
-#include "framework/framework_programs.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 
 namespace fx {
@@ -29,7 +29,7 @@ class MaskFieldChain {
   bool Exists() const { return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist(); }
 
   // Mask pass, horizontal and vertical blur, field stabiliser.
-  void Run(const FrameContext& frame, FrameworkPrograms& programs, const MaskSettings& settings);
+  void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings);
 
   // The smoothed field effects read.
   GLuint Texture() const { return smoothed_.Newer().TextureId(); }
@@ -37,7 +37,7 @@ class MaskFieldChain {
  private:
   sdk::RenderTarget mask_;     // the raw mask, later the blurred field
   sdk::RenderTarget scratch_;  // the horizontal blur
-  PingPongPair smoothed_;
+  sdk::PingPongPair smoothed_;
   WarmUpCounter warmUp_;
 };
 

@@ -1,6 +1,6 @@
 #include "fields/motion_field.h"
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 

@@ -5,9 +5,9 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/shader_program.h"
 
 namespace fx {
@@ -26,7 +26,7 @@ class MotionFieldPass {
   GLuint Texture() const { return pair_.Newer().TextureId(); }
 
  private:
-  PingPongPair pair_;
+  sdk::PingPongPair pair_;
   WarmUpCounter warmUp_;
 };
 

@@ -6,9 +6,9 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
@@ -34,7 +34,7 @@ class MotionReveal {
  private:
   bool EnsurePair(int width, int height);
 
-  PingPongPair pair_;
+  sdk::PingPongPair pair_;
   WarmUpCounter warmUp_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 
@@ -16,7 +16,7 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
     Release();
     return false;
   }
-  for (PingPongPair* pair : {&position_, &velocity_}) {
+  for (sdk::PingPongPair* pair : {&position_, &velocity_}) {
     ClearTarget((*pair)[0]);
     ClearTarget((*pair)[1]);
   }

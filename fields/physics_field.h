@@ -5,11 +5,11 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
-#include "framework/framework_programs.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
+#include "sdk/shader_program.h"
 
 namespace fx {
 
@@ -38,8 +38,8 @@ class PhysicsFieldStep {
 
  private:
   // One index names the newer target of both pairs: they flip together.
-  PingPongPair position_;
-  PingPongPair velocity_;
+  sdk::PingPongPair position_;
+  sdk::PingPongPair velocity_;
   sdk::RenderTarget inertia_;
   WarmUpCounter warmUp_;
 };

@@ -1,15 +1,40 @@
 // The build step: the standard parameter block after the effect's own
 // parameters, display names for all, then the assembled shader texts.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/fx_base.h"
 #include "framework/shader_assembly.h"
+#include "framework/standard_parameters.h"
 
 namespace {
 
 constexpr int kMaskKindLumaKey = 1;
 constexpr int kMaskKindWholeFrame = 2;
 constexpr int kMaxDebrisMaterial = 9;
+
+// Scope and Mask_Source start on the mask kind the effect asked for.
+float DefaultFor(const fx::StandardParameter& parameter, int maskKind) {
+  const std::string_view name = parameter.name;
+  if (name == fx::standard::kScope.name && maskKind == kMaskKindWholeFrame) return 0.0f;
+  if (name == fx::standard::kMaskSource.name && maskKind == kMaskKindLumaKey) return 1.0f;
+  return parameter.defaultValue;
+}
+
+std::shared_ptr<ffglqs::Param> MakeParam(const fx::StandardParameter& parameter,
+                                         float defaultValue) {
+  if (!parameter.IsOption()) {
+    return ffglqs::ParamRange::Create(parameter.name, defaultValue, parameter.minimum,
+                                      parameter.maximum);
+  }
+  std::vector<std::string> labels(parameter.labels, parameter.labels + parameter.labelCount);
+  return ffglqs::ParamOption::Create(parameter.name, std::move(labels),
+                                     static_cast<int>(defaultValue));
+}
 
 std::string WithSpaces(std::string name) {
   std::replace(name.begin(), name.end(), '_', ' ');
@@ -19,36 +44,18 @@ std::string WithSpaces(std::string name) {
 }  // namespace
 
 void FXBase::AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind) {
-  using ffglqs::ParamOption;
-  using ffglqs::ParamRange;
   options_.defaultDebrisMaterial = std::clamp(defaultDebrisMaterial, 0, kMaxDebrisMaterial);
 
-  if (FindParam("Motion_Sens") == nullptr) {
-    AddParam(ParamOption::Create("Motion_Mode", {"No Motion", "Motion"}, 0));
-    AddParam(ParamRange::Create("Motion", 1.0f, 0.0f, 1.0f));
-    AddParam(ParamRange::Create("Motion_Sens", 0.6f, 0.0f, 1.0f));
-    AddParam(ParamRange::Create("Motion_Decay", 0.92f, 0.0f, 0.99f));
-    options_.motionField = true;
-    options_.motionReveal = true;
-  } else {
-    options_.motionReveal = false;
+  // An effect with a Motion_Sens of its own runs its own motion logic.
+  const bool standardMotion = FindParam(fx::standard::kMotionSens.name) == nullptr;
+  if (standardMotion) options_.motionField = true;
+  options_.motionReveal = standardMotion;
+
+  for (const fx::StandardParameter& parameter : fx::kStandardParameters) {
+    if (parameter.group == fx::StandardGroup::kMotion && !standardMotion) continue;
+    if (parameter.group == fx::StandardGroup::kStudio3D && !make3D) continue;
+    AddParam(MakeParam(parameter, DefaultFor(parameter, maskKind)));
   }
-  if (make3D) AddParam(ParamRange::Create("Studio_3D", 0.0f, 0.0f, 1.0f));
-  AddParam(ParamRange::Create("Debris", 0.35f, 0.0f, 1.0f));
-  AddParam(ParamRange::Create("Collide", 1.0f, 0.0f, 1.0f));
-  AddParam(ParamRange::Create("Ground", 1.0f, 0.0f, 1.0f));
-  AddParam(ParamOption::Create("Material",
-                               {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water",
-                                "Viscous", "Gas Fire", "Light", "Sparks", "Sand Dust", "Digital"},
-                               0));
-  AddParam(ParamRange::Create("Edge_Smooth", 0.8f, 0.0f, 1.0f));
-  AddParam(ParamRange::Create("Inertia", 1.0f, 0.0f, 2.0f));
-  AddParam(ParamOption::Create("Scope", {"Full Frame", "Person"},
-                               maskKind == kMaskKindWholeFrame ? 0 : 1));
-  AddParam(ParamOption::Create("Mask_Source", {"Alpha (RivEdera)", "Luma Key"},
-                               maskKind == kMaskKindLumaKey ? 1 : 0));
-  AddParam(ParamRange::Create("Luma_Key", 0.12f, 0.0f, 1.0f));
-  AddParam(ParamOption::Create("Render_Scale", {"Auto", "Full", "75%", "50%"}, 0));
 
   for (size_t index = 0; index < GetNumParams(); ++index) {
     SetParamDisplayName(index, WithSpaces(GetParam(index)->GetName()));

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/pass_drawing.h"
+#include "framework/texture_units.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 namespace {
@@ -19,9 +20,15 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
               1.0f / static_cast<float>(target.Height()));
 }
 
-// The motion field is bound only when it is on; an unbound unit 3 samples as
-// zero, which is what an effect without it must see.
-PassInput MotionInput(const MemoryInputs& inputs) { return {"motionField", 3, inputs.motionField}; }
+// What the pre and state programs read besides the memory targets.
+FrameworkTextures MemoryTextures(const FrameContext& frame, const MemoryInputs& inputs) {
+  FrameworkTextures textures;
+  textures.input = frame.currentInput;
+  textures.maskField = inputs.maskField;
+  textures.motionField = inputs.motionField;
+  textures.physField = inputs.physField;
+  return textures;
+}
 
 }  // namespace
 
@@ -36,11 +43,7 @@ void EffectMemory::RunPre(const FrameContext& frame, FrameworkPrograms& programs
     preSize_ = pre_.Create(size.width, size.height, format) ? size : Size{};
   }
   if (preSize_.IsEmpty()) return;
-  DrawPass(*frame.quad, programs.pre, pre_,
-           {{"inputTexture", 0, frame.currentInput},
-            {"maskField", 1, inputs.maskField},
-            MotionInput(inputs),
-            {"physField", 5, inputs.physField}},
+  DrawPass(*frame.quad, programs.pre, pre_, FrameworkInputs(MemoryTextures(frame, inputs)),
            [&](sdk::ShaderProgram& program) {
              prepare(program);
              program.Set("resolution", static_cast<float>(frame.scaled.size.width),
@@ -48,7 +51,6 @@ void EffectMemory::RunPre(const FrameContext& frame, FrameworkPrograms& programs
              SetFrameUniforms(program, frame, inputs);
              SetTexel(program, "preTexel", pre_);
            });
-  frame.RestoreHostViewport();
 }
 
 void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& programs,
@@ -79,14 +81,11 @@ void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& progra
   if (stateSize_.IsEmpty() || options.stateIterations <= 0) return;
 
   const sdk::RenderTarget* pre = PreTarget();
+  FrameworkTextures textures = MemoryTextures(frame, inputs);
+  textures.pre = pre != nullptr ? pre->TextureId() : 0;
   for (int iteration = 0; iteration < options.stateIterations; ++iteration) {
-    DrawPass(*frame.quad, programs.state, state_.Older(),
-             {{"inputTexture", 0, frame.currentInput},
-              {"maskField", 1, inputs.maskField},
-              MotionInput(inputs),
-              {"preTex", 4, pre != nullptr ? pre->TextureId() : 0},
-              {"physField", 5, inputs.physField},
-              {"stateTex", 8, state_.Newer().TextureId()}},
+    textures.state = state_.Newer().TextureId();
+    DrawPass(*frame.quad, programs.state, state_.Older(), FrameworkInputs(textures),
              [&](sdk::ShaderProgram& program) {
                program.Set("stateIter", iteration);
                prepare(program);
@@ -99,7 +98,6 @@ void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& progra
              });
     state_.Flip();
   }
-  frame.RestoreHostViewport();
 }
 
 void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& programs,
@@ -133,11 +131,10 @@ void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& prog
     nextHistorySlot_ = (nextHistorySlot_ + 1) % count;
   }
   lastCaptureTime_ = now;
-  frame.RestoreHostViewport();
 }
 
 void EffectMemory::Capture(const FrameContext& frame, sdk::ShaderProgram& program, int slot) {
-  DrawPass(*frame.quad, program, history_[slot], {{"inputTexture", 0, frame.currentInput}},
+  DrawPass(*frame.quad, program, history_[slot], {Input(units::kInput, frame.currentInput)},
            [&](sdk::ShaderProgram& p) { p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]); });
   captureTimes_[slot] = frame.hostTime;
 }

@@ -7,10 +7,10 @@
 
 #include <functional>
 
-#include "framework/frame_context.h"
+#include "fields/frame_context.h"
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
-#include "framework/ping_pong.h"
+#include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 
 namespace fx {
@@ -56,7 +56,7 @@ class EffectMemory {
   sdk::RenderTarget pre_;
   Size preSize_;
 
-  PingPongPair state_;
+  sdk::PingPongPair state_;
   Size stateSize_;
   double lastStateTime_ = -1.0;
   float stateInterval_ = 1.0f / 60.0f;

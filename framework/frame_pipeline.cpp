@@ -5,8 +5,10 @@
 
 #include "diagnostics/pass_timers.h"
 #include "framework/fx_base.h"
-#include "framework/pass_drawing.h"
+#include "framework/standard_parameters.h"
+#include "framework/texture_units.h"
 #include "framework_glsl.h"
+#include "sdk/pass_drawing.h"
 
 namespace {
 
@@ -18,15 +20,29 @@ bool ValidTexture(const ffgl::TextureStruct* texture) {
 }  // namespace
 
 fx::FrameParams FXBase::ReadFrameParams() const {
+  namespace standard = fx::standard;
   fx::FrameParams params;
-  params.maskSource = ParamValueOr("Mask_Source", 0.0f);
-  const ffglqs::Param* scope = FindParam("Scope");
+  params.maskSource = ParamValueOr(standard::kMaskSource.name, 0.0f);
+  const ffglqs::Param* scope = FindParam(standard::kScope.name);
   params.personScope = scope == nullptr || scope->GetValue() >= 0.5f;
-  params.lumaKey = ParamValueOr("Luma_Key", 0.12f);
-  params.edgeSmooth = ParamValueOr("Edge_Smooth", 0.8f);
-  params.motionMode = ParamValueOr("Motion_Mode", 0.0f);
-  params.motion = ParamValueOr("Motion", 1.0f);
-  params.inertia = ParamValueOr("Inertia", 1.0f);
+  params.lumaKey = ParamValueOr(standard::kLumaKey.name, 0.12f);
+  params.edgeSmooth = ParamValueOr(standard::kEdgeSmooth.name, 0.8f);
+  params.motionMode = ParamValueOr(standard::kMotionMode.name, 0.0f);
+  params.motion = ParamValueOr(standard::kMotion.name, 1.0f);
+  params.inertia = ParamValueOr(standard::kInertia.name, 1.0f);
+  params.studio3D = ParamValueOr(standard::kStudio3D.name, 0.0f);
+  params.motionFieldSens = ParamValueOr(standard::kMotionSens.name, 0.5f);
+  params.motionFieldDecay = ParamValueOr(standard::kMotionDecay.name, 0.9f);
+  params.revealSens = ParamValueOr(standard::kMotionSens.name, 0.6f);
+  params.revealDecay = ParamValueOr(standard::kMotionDecay.name, 0.92f);
+  if (const ffglqs::Param* renderScale = FindParam(standard::kRenderScale.name)) {
+    params.hasRenderScale = true;
+    params.renderScale = renderScale->GetValue();
+  }
+  if (const ffglqs::Param* delay = FindParam("Delay")) {
+    params.hasDelay = true;
+    params.delay = delay->GetValue();
+  }
   return params;
 }
 
@@ -56,14 +72,20 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
   glGetIntegerv(GL_VIEWPORT, frame.hostViewport);
   frame.hostTime = Clock().HostTime();
 
-  const ffglqs::Param* renderScale = FindParam("Render_Scale");
-  frame.renderScale =
-      fx::RenderScale(renderScale ? renderScale->GetValue() : 0.0f, renderScale != nullptr,
-                      frame.hostViewport[2], frame.hostViewport[3]);
+  frame.renderScale = fx::RenderScale(frame.params.renderScale, frame.params.hasRenderScale,
+                                      frame.hostViewport[2], frame.hostViewport[3]);
   frame.scaled = fx::ScaleSize(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
   frame.inertiaLowpassWanted =
       options_.genericInertia &&
       static_cast<double>(frame.scaled.size.width) * frame.scaled.size.height > 4000000.0;
+
+  // Bars are counted once per drawn frame, here: the pre and state programs
+  // see the count from before a wrap, the main program the count after it.
+  const float barPhase = Clock().BarPhase();
+  frame.memoryBeatClock = barCounter_ + barPhase;
+  if (barPhase < lastBarPhase_ - 0.5f) barCounter_ += 1.0f;
+  lastBarPhase_ = barPhase;
+  frame.mainBeatClock = barCounter_ + barPhase;
   return true;
 }
 
@@ -73,23 +95,21 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   perfLog_.FrameBegin();
 
   fx::PassSection timing(fx::PassGroup::kStab);
-  stabiliser_.Run(frame, programs_, *this, options_.motionReveal, fields_.FrameInterval());
+  stabiliser_.Run(frame, programs_, options_.motionReveal, fields_.FrameInterval());
 
   timing.Next(fx::PassGroup::kFields);
-  fields_.Run(frame, programs_, *this, options_.motionField, options_.genericInertia);
-  frame.RestoreHostViewport();
+  fields_.Run(frame, programs_.fields, options_.motionField, options_.genericInertia);
   OnFieldsReady();
 
   timing.Next(fx::PassGroup::kHist);
   if (options_.historyFrames > 0) {
-    const ffglqs::Param* delay = FindParam("Delay");
     const float interval =
-        delay != nullptr ? std::max(0.02f, delay->GetValue()) : options_.historyInterval;
+        frame.params.hasDelay ? std::max(0.02f, frame.params.delay) : options_.historyInterval;
     memory_.RunHistory(frame, programs_, options_, interval);
   }
   const fx::MemoryInputs memoryInputs{fields_.MaskField(),
                                       options_.motionField ? fields_.MotionField() : 0u,
-                                      fields_.PhysicsField(), barCounter_ + Clock().BarPhase()};
+                                      fields_.PhysicsField(), frame.memoryBeatClock};
   const fx::PrepareProgram prepare = [this](sdk::ShaderProgram& program) {
     PrepareMemoryProgram(program);
   };
@@ -130,8 +150,7 @@ const sdk::RenderTarget* FXBase::ChooseMainTarget() {
 void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
   // A branch no pixel takes still costs every pixel on GPUs that run both sides under a lane
   // mask, so while Studio 3D is off the main pass draws with the program compiled without it.
-  const bool without3D =
-      programs_.mainWithout3D.IsReady() && ParamValueOr("Studio_3D", 0.0f) <= 0.001f;
+  const bool without3D = programs_.mainWithout3D.IsReady() && frame_.params.studio3D <= 0.001f;
   sdk::ShaderProgram& program = without3D ? programs_.mainWithout3D : MainShader();
   mainProgramInUse_ = &program;
   glUseProgram(program.GetGLID());
@@ -140,61 +159,56 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
     SendParams(program);
   }
   std::optional<sdk::ScopedFramebufferBinding> targetBinding;
+  std::optional<sdk::ScopedViewport> targetViewport;
   if (offscreenTarget != nullptr) {
     targetBinding.emplace(offscreenTarget->FramebufferId());
+    targetViewport.emplace();
     glViewport(0, 0, offscreenTarget->Width(), offscreenTarget->Height());
     const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, transparent);
   }
-  fx::ScopedPassInputs inputs(program);
-  inputs.Bind({"inputTexture", 0, frame_.currentInput});
   program.Set("maxUV", frame_.maxUV[0], frame_.maxUV[1]);
   program.Set("fieldTexel", frame_.fieldTexel[0], frame_.fieldTexel[1]);
   if (offscreenTarget != nullptr) {
     program.Set("resolution", static_cast<float>(offscreenTarget->Width()),
                 static_cast<float>(offscreenTarget->Height()));
   }
-  inputs.Bind({"maskField", 1, fields_.MaskField()});
-  // Bars are counted here only, so programs drawn earlier in the frame see
-  // the count before a wrap.
-  const float barPhase = Clock().BarPhase();
-  if (barPhase < lastBarPhase_ - 0.5f) barCounter_ += 1.0f;
-  lastBarPhase_ = barPhase;
-  program.Set("beatClock", barCounter_ + barPhase);
+  program.Set("beatClock", frame_.mainBeatClock);
 
-  if (options_.motionField) inputs.Bind({"motionField", 3, fields_.MotionField()});
-  inputs.Bind({"physField", 5, fields_.PhysicsField()});
+  fx::FrameworkTextures textures;
+  textures.input = frame_.currentInput;
+  textures.maskField = fields_.MaskField();
+  if (options_.motionField) textures.motionField = fields_.MotionField();
+  textures.physField = fields_.PhysicsField();
   if (options_.genericInertia) {
     const bool inertiaBound = frame_.inertiaLowpassWanted && fields_.InertiaField() != 0;
-    if (inertiaBound) inputs.Bind({"inertiaField", 15, fields_.InertiaField()});
+    if (inertiaBound) textures.inertiaField = fields_.InertiaField();
     program.Set("fxInertiaPre", inertiaBound ? 1.0f : 0.0f);
   }
-  if (options_.motionReveal && stabiliser_.RevealField() != 0) {
-    inputs.Bind({"revealField", 6, stabiliser_.RevealField()});
-  }
+  if (options_.motionReveal) textures.revealField = stabiliser_.RevealField();
   const int historyFrames = options_.historyFrames;
   if (historyFrames > 0 && memory_.HistoryReady()) {
-    static const char* const kEchoSamplers[] = {"echoTex0", "echoTex1", "echoTex2", "echoTex3"};
     float ages[4];
     for (int unit = 0; unit < 4; ++unit) {
-      inputs.Bind({kEchoSamplers[unit], static_cast<GLuint>(9 + unit),
-                   memory_.EchoTexture(historyFrames, unit)});
+      textures.echo[unit] = memory_.EchoTexture(historyFrames, unit);
       ages[unit] = memory_.EchoAge(historyFrames, unit, frame_.hostTime);
     }
     program.Set("echoAge", ages[0], ages[1], ages[2], ages[3]);
     program.Set("echoCount", historyFrames);
   }
   if (const sdk::RenderTarget* state = options_.state ? memory_.StateTarget() : nullptr) {
-    inputs.Bind({"stateTex", 8, state->TextureId()});
+    textures.state = state->TextureId();
     program.Set("stateTexel", 1.0f / static_cast<float>(state->Width()),
                 1.0f / static_cast<float>(state->Height()));
     program.Set("stateDt", memory_.StateInterval());
   }
   if (const sdk::RenderTarget* pre = options_.pre ? memory_.PreTarget() : nullptr) {
-    inputs.Bind({"preTex", 4, pre->TextureId()});
+    textures.pre = pre->TextureId();
     program.Set("preTexel", 1.0f / static_cast<float>(pre->Width()),
                 1.0f / static_cast<float>(pre->Height()));
   }
+  sdk::ScopedPassInputs inputs(program);
+  inputs.BindAll(fx::FrameworkInputs(textures));
 
   if (options_.brandKit) OnBrandUniforms(program.GetGLID());
   OnBeforeMainDraw();
@@ -204,8 +218,7 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
 }
 
 void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {
-  frame_.RestoreHostViewport();
   sdk::ScopedShaderBinding shader(programs_.outputBlit.GetGLID());
-  fx::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
+  sdk::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
   Quad().Draw();
 }

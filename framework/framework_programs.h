@@ -1,21 +1,17 @@
 // Every program the framework compiles besides the SDK's main program.
 #pragma once
 
+#include "fields/field_programs.h"
 #include "sdk/shader_program.h"
 
 namespace fx {
 
 struct FrameworkPrograms {
-  sdk::ShaderProgram mask;
-  sdk::ShaderProgram blur;
-  sdk::ShaderProgram motion;
+  FieldPrograms fields;
   sdk::ShaderProgram state;
   sdk::ShaderProgram pre;
   sdk::ShaderProgram historyCapture;
-  sdk::ShaderProgram physics;
   sdk::ShaderProgram inputStabiliser;
-  sdk::ShaderProgram fieldStabiliser;
-  sdk::ShaderProgram inertiaLowpass;
   sdk::ShaderProgram mainWithout3D;
   // Compiled on first use; a failure is remembered until GL teardown.
   sdk::ShaderProgram reveal;
@@ -24,9 +20,9 @@ struct FrameworkPrograms {
   bool outputBlitFailed = false;
 
   void ReleaseAll() {
+    fields.ReleaseAll();
     for (sdk::ShaderProgram* program :
-         {&mask, &blur, &motion, &state, &pre, &historyCapture, &physics, &inputStabiliser,
-          &fieldStabiliser, &inertiaLowpass, &mainWithout3D, &reveal, &outputBlit}) {
+         {&state, &pre, &historyCapture, &inputStabiliser, &mainWithout3D, &reveal, &outputBlit}) {
       program->Release();
     }
     revealFailed = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diagnostics/pass_timers.h"
 #include "framework_glsl.h"
 #include "sdk/fragment_program.h"
 
@@ -28,10 +29,10 @@ FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FA
 bool FXBase::CompileFrameworkPrograms() {
   using fx::CompileFrameworkProgram;
   fx::FrameworkPrograms& p = programs_;
-  if (!CompileFrameworkProgram(p.mask, fxglsl::analysis_mask_frag_glsl)) return false;
-  if (!CompileFrameworkProgram(p.blur, fxglsl::analysis_blur_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.fields.mask, fxglsl::analysis_mask_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.fields.blur, fxglsl::analysis_blur_frag_glsl)) return false;
   if (options_.motionField &&
-      !CompileFrameworkProgram(p.motion, fxglsl::analysis_motion_frag_glsl)) {
+      !CompileFrameworkProgram(p.fields.motion, fxglsl::analysis_motion_frag_glsl)) {
     return false;
   }
   if (options_.state &&
@@ -51,15 +52,17 @@ bool FXBase::CompileFrameworkPrograms() {
       !CompileFrameworkProgram(p.historyCapture, fxglsl::analysis_history_capture_frag_glsl)) {
     return false;
   }
-  if (!CompileFrameworkProgram(p.physics, fxglsl::analysis_physics_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.fields.physics, fxglsl::analysis_physics_frag_glsl)) return false;
   if (!CompileFrameworkProgram(p.inputStabiliser, fxglsl::analysis_input_stabiliser_frag_glsl)) {
     return false;
   }
-  if (!CompileFrameworkProgram(p.fieldStabiliser, fxglsl::analysis_field_stabiliser_frag_glsl)) {
+  if (!CompileFrameworkProgram(p.fields.fieldStabiliser,
+                               fxglsl::analysis_field_stabiliser_frag_glsl)) {
     return false;
   }
   if (options_.genericInertia &&
-      !CompileFrameworkProgram(p.inertiaLowpass, fxglsl::analysis_inertia_lowpass_frag_glsl)) {
+      !CompileFrameworkProgram(p.fields.inertiaLowpass,
+                               fxglsl::analysis_inertia_lowpass_frag_glsl)) {
     return false;
   }
   return true;
@@ -72,4 +75,5 @@ void FXBase::Clean() {
   memory_.Release();
   scaledOutput_.Release();
   perfLog_.Release();
+  fx::ProcessPassTimers().ReleaseQueries();
 }

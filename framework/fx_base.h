@@ -9,8 +9,8 @@
 
 #include "diagnostics/perf_log.h"
 #include "fields/analysis_fields.h"
+#include "fields/frame_context.h"
 #include "framework/effect_memory.h"
-#include "framework/frame_context.h"
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
 #include "framework/input_stabiliser.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/frame_sizes.h"
+#include "fields/frame_sizes.h"
 
 namespace fx {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fields/per_frame_factors.h"
-#include "framework/pass_drawing.h"
 #include "framework_glsl.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 namespace {
@@ -65,8 +65,7 @@ bool InputStabiliser::EnsurePair(const FrameContext& frame) {
   return true;
 }
 
-void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs,
-                          const CFFGLPluginManager& params, bool frameworkReveal,
+void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
                           float frameInterval) {
   const FrameParams& standard = frame.params;
   const bool stabilisationWanted = standard.personScope && standard.edgeSmooth > 0.001f;
@@ -89,12 +88,11 @@ void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs,
 
   if (revealWanted && EnsureFirstUseProgram(programs.reveal, programs.revealFailed,
                                             fxglsl::analysis_reveal_frag_glsl)) {
-    const float threshold = 0.14f - 0.11f * params.ParamValueOr("Motion_Sens", 0.6f);
-    const float decay = TrailDecay(params.ParamValueOr("Motion_Decay", 0.92f), frameInterval);
+    const float threshold = 0.14f - 0.11f * standard.revealSens;
+    const float decay = TrailDecay(standard.revealDecay, frameInterval);
     reveal_.Run(frame, programs.reveal, pair_.Newer(), pair_.Older(), warmUp_.IsWarm(), threshold,
                 decay);
   }
-  frame.RestoreHostViewport();
 }
 
 void InputStabiliser::Release() {

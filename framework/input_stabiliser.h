@@ -5,12 +5,11 @@
 
 #include <GL/glew.h>
 
+#include "fields/frame_context.h"
 #include "fields/motion_reveal.h"
 #include "fields/warm_up_counter.h"
-#include "framework/frame_context.h"
 #include "framework/framework_programs.h"
-#include "framework/ping_pong.h"
-#include "sdk/plugin_manager.h"
+#include "sdk/ping_pong.h"
 
 namespace fx {
 
@@ -18,8 +17,8 @@ class InputStabiliser {
  public:
   // Decides, sizes and draws the group for this frame; when the stabiliser
   // ran, frame.currentInput becomes the stabilised copy.
-  void Run(FrameContext& frame, FrameworkPrograms& programs, const CFFGLPluginManager& params,
-           bool frameworkReveal, float frameInterval);
+  void Run(FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
+           float frameInterval);
 
   // GL teardown: both pairs released, the flags and remembered size cleared.
   void Release();
@@ -33,7 +32,7 @@ class InputStabiliser {
   // Makes the pair when its size changed or a target is missing.
   bool EnsurePair(const FrameContext& frame);
 
-  PingPongPair pair_;
+  sdk::PingPongPair pair_;
   Size pairSize_;  // 0 x 0 while the pair does not exist
   WarmUpCounter warmUp_;
   bool stabiliserActive_ = false;  // on the previous frame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,10 +20,11 @@ struct PoolEntry {
 
 namespace {
 
-std::vector<std::unique_ptr<PoolEntry>>& Entries() {
-  static auto* entries = new std::vector<std::unique_ptr<PoolEntry>>();  // never freed
-  return *entries;
-}
+// Entries hold no GL call in their destructors, so the list may end with the
+// process. Guarded like the program cache, for hosts that call from more than
+// one thread.
+std::mutex poolMutex;
+std::vector<std::unique_ptr<PoolEntry>> poolEntries;
 
 bool Matches(const PoolEntry& entry, void* context, int width, int height) {
   return entry.context == context && entry.width == width && entry.height == height &&
@@ -33,9 +35,13 @@ bool Matches(const PoolEntry& entry, void* context, int width, int height) {
 
 bool PoolReference::Acquire(int width, int height) {
   void* const context = platform::CurrentGLContext();
-  if (entry_ != nullptr && Matches(*entry_, context, width, height)) return true;
+  {
+    std::lock_guard<std::mutex> lock(poolMutex);
+    if (entry_ != nullptr && Matches(*entry_, context, width, height)) return true;
+  }
   Release();
-  for (const auto& entry : Entries()) {
+  std::lock_guard<std::mutex> lock(poolMutex);
+  for (const auto& entry : poolEntries) {
     if (Matches(*entry, context, width, height)) {
       ++entry->references;
       entry_ = entry.get();
@@ -50,7 +56,7 @@ bool PoolReference::Acquire(int width, int height) {
   entry->references = 1;
   if (!entry->target.Create(width, height, GL_RGBA8)) return false;
   entry_ = entry.get();
-  Entries().push_back(std::move(entry));
+  poolEntries.push_back(std::move(entry));
   return true;
 }
 
@@ -58,20 +64,23 @@ void PoolReference::Release() {
   PoolEntry* const entry = entry_;
   entry_ = nullptr;
   if (entry == nullptr) return;
+  std::lock_guard<std::mutex> lock(poolMutex);
   if (entry->references-- > 1) return;
-  auto& entries = Entries();
-  const auto found = std::find_if(entries.begin(), entries.end(), [entry](const auto& candidate) {
-    return candidate.get() == entry;
-  });
-  if (found == entries.end()) return;
+  const auto found =
+      std::find_if(poolEntries.begin(), poolEntries.end(),
+                   [entry](const auto& candidate) { return candidate.get() == entry; });
+  if (found == poolEntries.end()) return;
   (*found)->target.Release();
-  entries.erase(found);
+  poolEntries.erase(found);
 }
 
 const sdk::RenderTarget* PoolReference::Target() const {
   return entry_ != nullptr ? &entry_->target : nullptr;
 }
 
-int PoolReference::ShareCount() const { return entry_ != nullptr ? entry_->references : 0; }
+int PoolReference::ShareCount() const {
+  std::lock_guard<std::mutex> lock(poolMutex);
+  return entry_ != nullptr ? entry_->references : 0;
+}
 
 }  // namespace fx

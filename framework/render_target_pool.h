@@ -1,7 +1,7 @@
 // Process-wide offscreen RGBA8 targets shared by every instance that renders
 // at the same size in the same GL context; each instance uses one only between
-// clearing it and copying it out within one frame. Unlocked: all instances
-// render on the host's one GL thread.
+// clearing it and copying it out within one frame. The entry list is locked,
+// as the program cache is.
 #pragma once
 
 #include <GL/glew.h>

@@ -22,9 +22,12 @@ FullscreenQuad::FullscreenQuad(FullscreenQuad&& other) noexcept
     : vertexArray_(std::exchange(other.vertexArray_, 0)),
       vertexBuffer_(std::exchange(other.vertexBuffer_, 0)) {}
 
+// A live quad moved onto is released first, so its GL names are not lost.
 FullscreenQuad& FullscreenQuad::operator=(FullscreenQuad&& other) noexcept {
-  std::swap(vertexArray_, other.vertexArray_);
-  std::swap(vertexBuffer_, other.vertexBuffer_);
+  if (this == &other) return *this;
+  Release();
+  vertexArray_ = std::exchange(other.vertexArray_, 0);
+  vertexBuffer_ = std::exchange(other.vertexBuffer_, 0);
   return *this;
 }
 

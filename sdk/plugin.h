@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/frame_clock.h"
 #include "sdk/ffgl_abi.h"
+#include "sdk/frame_clock.h"
 #include "sdk/plugin_manager.h"
 
 using FFResult = uint32_t;
@@ -27,18 +27,18 @@ class CFFGLPlugin : public CFFGLPluginManager {
   bool IsConnected() const { return connected_; }
 
   const ffgl::Viewport& GetViewport() const { return viewport_; }
-  const host::FrameClock& Clock() const { return clock_; }
+  const sdk::FrameClock& Clock() const { return clock_; }
 
   // The text shown for a parameter's current value; empty for a bad index.
   const char* ParameterDisplayText(size_t index);
 
  protected:
   CFFGLPlugin() = default;
-  host::FrameClock& MutableClock() { return clock_; }
+  sdk::FrameClock& MutableClock() { return clock_; }
   void SetViewport(const ffgl::Viewport& viewport) { viewport_ = viewport; }
 
  private:
-  host::FrameClock clock_;
+  sdk::FrameClock clock_;
   ffgl::Viewport viewport_{0, 0, 0, 0};
   bool connected_ = false;
   std::string displayText_;

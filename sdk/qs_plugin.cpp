@@ -49,7 +49,7 @@ void Plugin::SetParamDisplayName(size_t index, std::string displayName) {
 }
 
 void Plugin::SendDefaultUniforms(sdk::ShaderProgram& program) {
-  const host::FrameClock& clock = Clock();
+  const sdk::FrameClock& clock = Clock();
   program.Set("time", clock.Time());
   program.Set("deltaTime", clock.DeltaTime());
   program.Set("frame", static_cast<int>(clock.Frame()));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "sdk/gl_helpers.h"
 #include "sdk/scoped_bindings.h"
 
 namespace sdk {
@@ -13,12 +14,15 @@ RenderTarget::RenderTarget(RenderTarget&& other) noexcept
       height_(std::exchange(other.height_, 0)),
       internalFormat_(std::exchange(other.internalFormat_, 0)) {}
 
+// A live target moved onto is released first, so its GL names are not lost.
 RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
-  std::swap(framebuffer_, other.framebuffer_);
-  std::swap(texture_, other.texture_);
-  std::swap(width_, other.width_);
-  std::swap(height_, other.height_);
-  std::swap(internalFormat_, other.internalFormat_);
+  if (this == &other) return *this;
+  Release();
+  framebuffer_ = std::exchange(other.framebuffer_, 0);
+  texture_ = std::exchange(other.texture_, 0);
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  internalFormat_ = std::exchange(other.internalFormat_, 0);
   return *this;
 }
 
@@ -27,18 +31,8 @@ bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) return false;
-  GLint lastTexture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
   const GLenum pixelType = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
-               pixelType, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+  texture_ = CreateSampledTexture(width, height, internalFormat, GL_RGBA, pixelType, nullptr);
 
   glGenFramebuffers(1, &framebuffer_);
   GLenum status;

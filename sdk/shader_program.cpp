@@ -7,9 +7,13 @@ namespace sdk {
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
     : lease_(std::exchange(other.lease_, {})), locations_(std::move(other.locations_)) {}
 
+// A live program moved onto gives its lease back first, so it is not lost.
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
-  std::swap(lease_, other.lease_);
-  std::swap(locations_, other.locations_);
+  if (this == &other) return *this;
+  Release();
+  lease_ = std::exchange(other.lease_, {});
+  locations_ = std::move(other.locations_);
+  other.locations_.clear();
   return *this;
 }
 
@@ -20,12 +24,12 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view fragme
 bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geometryText,
                             std::string_view fragmentText) {
   Release();
-  lease_ = fx::AcquireProgram(vertexText, geometryText, fragmentText);
+  lease_ = sdk::AcquireProgram(vertexText, geometryText, fragmentText);
   return IsReady();
 }
 
 void ShaderProgram::Release() {
-  fx::ReleaseProgram(lease_);
+  sdk::ReleaseProgram(lease_);
   locations_.clear();
 }
 

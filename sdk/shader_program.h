@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framework/program_cache.h"
+#include "sdk/program_cache.h"
 
 namespace sdk {
 
@@ -40,7 +40,7 @@ class ShaderProgram {
   GLint Location(const char* name);
 
  private:
-  fx::ProgramLease lease_;
+  sdk::ProgramLease lease_;
   std::unordered_map<std::string, GLint> locations_;
 };
 

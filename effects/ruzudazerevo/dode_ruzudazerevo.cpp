@@ -1,6 +1,7 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
 #include "effects/ruzudazerevo/smoke_code.h"
+#include "framework/texture_units.h"
 #include "sdk/scoped_bindings.h"
 
 namespace {
@@ -14,8 +15,8 @@ constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
 constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
 
-// The main program reads the smoke layer here; the framework leaves it free.
-constexpr GLuint kSmokeLayerUnit = 7;
+// The main program reads the smoke layer on the unit the framework keeps for it.
+constexpr fx::SamplerUnit kSmokeLayer{"smokeLayer", 7};
 
 }  // namespace
 
@@ -78,22 +79,22 @@ void DODE_Ruzudazerevo::OnBeforeMainDraw() {
                     static_cast<float>(mainViewport[3]));
         program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
         program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-        program.Set("inputTexture", 0);
-        program.Set("maskField", 1);
-        program.Set("motionField", 3);
-        program.Set("preTex", 4);
-        program.Set("physField", 5);
+        for (const fx::SamplerUnit& input :
+             {fx::units::kInput, fx::units::kMaskField, fx::units::kMotionField, fx::units::kPre,
+              fx::units::kPhysField}) {
+          program.Set(input.sampler, static_cast<int>(input.unit));
+        }
       });
   sdk::ShaderProgram& mainProgram = MainProgramInUse();
   {
-    sdk::ScopedActiveTextureUnit unit(kSmokeLayerUnit);
+    sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
     glBindTexture(GL_TEXTURE_2D, drawn ? smoke_.Texture() : 0);
   }
-  mainProgram.Set("smokeLayer", static_cast<int>(kSmokeLayerUnit));
+  mainProgram.Set(kSmokeLayer.sampler, static_cast<int>(kSmokeLayer.unit));
   mainProgram.Set("smokeLayerReady", drawn ? 1.0f : 0.0f);
 }
 
 void DODE_Ruzudazerevo::OnAfterMainDraw() {
-  sdk::ScopedActiveTextureUnit unit(kSmokeLayerUnit);
+  sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
   glBindTexture(GL_TEXTURE_2D, 0);
 }

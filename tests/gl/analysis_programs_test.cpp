@@ -20,6 +20,7 @@
 
 #include "framework/framework_programs.h"
 #include "framework_glsl.h"
+#include "sdk/gl_helpers.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -160,16 +161,8 @@ class AnalysisProgramsTest : public ::testing::Test {
 
   // An RGBA32F texture filtered and wrapped like the framework's render targets.
   GLuint Upload(const Picture& picture) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, picture.width, picture.height, 0, GL_RGBA, GL_FLOAT,
-                 picture.texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint texture = sdk::CreateSampledTexture(picture.width, picture.height, GL_RGBA32F,
+                                                     GL_RGBA, GL_FLOAT, picture.texels.data());
     textures_.push_back(texture);
     return texture;
   }

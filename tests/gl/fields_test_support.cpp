@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sdk/gl_helpers.h"
 #include "tests/gl/shared_gl_context.h"
 #include "tools/hostkit/scoped_gl_state.h"
 
@@ -172,27 +173,19 @@ void ProbeHost::UploadInput(const hostkit::Image& picture, int allocatedWidth, i
   allocatedHeight = std::max(allocatedHeight, height);
   hostkit::ScopedTexture2DBinding binding;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (input_ == 0 || allocatedWidth != allocatedWidth_ || allocatedHeight != allocatedHeight_) {
-    if (input_ != 0) glDeleteTextures(1, &input_);
-    glGenTextures(1, &input_);
-    glBindTexture(GL_TEXTURE_2D, input_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  } else {
-    glBindTexture(GL_TEXTURE_2D, input_);
-  }
   // The border first, then the picture at the origin, bottom row first.
   const hostkit::Image border = UniformPicture(allocatedWidth, allocatedHeight, borderColour);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, allocatedWidth, allocatedHeight, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, border.rgba.data());
-  std::vector<uint8_t> rows(picture.rgba.size());
-  const size_t rowBytes = size_t(width) * 4;
-  for (int row = 0; row < height; ++row) {
-    std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
-                rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowBytes));
+  if (input_ == 0 || allocatedWidth != allocatedWidth_ || allocatedHeight != allocatedHeight_) {
+    if (input_ != 0) glDeleteTextures(1, &input_);
+    input_ = sdk::CreateSampledTexture(allocatedWidth, allocatedHeight, GL_RGBA8, GL_RGBA,
+                                       GL_UNSIGNED_BYTE, border.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, input_);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, input_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, allocatedWidth, allocatedHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, border.rgba.data());
   }
+  const std::vector<uint8_t> rows = sdk::ReversedRows(picture.rgba, size_t(width) * 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   inputWidth_ = width;
   inputHeight_ = height;

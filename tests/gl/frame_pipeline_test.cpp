@@ -210,6 +210,38 @@ TEST(FramePipeline, PreTargetThatCannotBeMadeIsSkippedAndNotBound) {
   EXPECT_EQ(probe.preBound, 0);
 }
 
+// An effect with none of the optional features (its own Motion_Sens turns the
+// framework's motion field off) whose main program samples their textures.
+constexpr char kFeaturesOffCode[] = R"(
+void main()
+{
+	vec2 uv = i_uv / maxUV;
+	vec3 seen = texture( motionField, uv ).rgb + texture( preTex, uv ).rgb
+	          + texture( stateTex, uv ).rgb + texture( echoTex0, uv ).rgb
+	          + 0.0 * vec3( bodyVel( uv ), 0.0 );
+	fragColor = vec4( seen, 1.0 );
+}
+)";
+
+class FeaturesOffProbe final : public FXBase {
+ public:
+  FeaturesOffProbe() {
+    AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.5f, 0.0f, 1.0f));
+    BuildEffect(kFeaturesOffCode, false, 0, 0);
+  }
+};
+
+TEST(FramePipeline, SamplersOfFeaturesThatAreOffReadNothingRatherThanTheInput) {
+  ProbeHost host(std::make_unique<FeaturesOffProbe>(), 64, 36);
+  ASSERT_TRUE(host.Ready());
+  ASSERT_FALSE(host.EffectAs<FeaturesOffProbe>().Options().motionField);
+  ASSERT_EQ(host.Frame(kGrey, 0.0), FF_SUCCESS);
+  const hostkit::FloatImage image = host.Output().ReadFloat();
+  const float* centre = image.Pixel(image.width / 2, image.height / 2);
+  // Left unset, each sampler would read the grey input on unit 0.
+  for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(centre[channel], 0.0f) << channel;
+}
+
 TEST(FramePipeline, InstancesAtTheSameScaledSizeShareOnePoolTarget) {
   auto first = MakeHost({}, 128, 72);
   auto second = MakeHost({}, 128, 72);

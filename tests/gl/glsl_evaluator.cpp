@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "sdk/fragment_program.h"
+#include "sdk/gl_helpers.h"
 #include "sdk/render_target.h"
 #include "sdk/scoped_bindings.h"
 #include "tests/gl/shared_gl_context.h"
@@ -34,18 +35,7 @@ std::string EffectCode(const std::vector<std::string>& functions, const std::str
 }
 
 GLuint MakeTexture(int width, int height, const float* rgba, GLenum filter) {
-  GLint lastTexture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, rgba);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
-  return texture;
+  return sdk::CreateSampledTexture(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, rgba, filter);
 }
 
 std::string Format(const Vec4& v) {

@@ -97,6 +97,23 @@ TEST_F(PassTimersTest, OffTimesNothing) {
   EXPECT_TRUE(lines_.empty());
 }
 
+TEST_F(PassTimersTest, TeardownDeletesTheQueriesAndTheNextFrameMakesThemAgain) {
+  GLint query = 0;
+  {
+    fx::PassSection timing(PassGroup::kStab, timers_);
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &query);
+    timers_.Report();
+  }
+  ASSERT_NE(query, 0);
+  ASSERT_TRUE(glIsQuery(static_cast<GLuint>(query)));
+  timers_.ReleaseQueries();
+  EXPECT_FALSE(glIsQuery(static_cast<GLuint>(query)));
+
+  for (int frame = 0; frame < 30; ++frame) Frame(timers_);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_EQ(ReportValues(lines_[0]).size(), 8u) << lines_[0];
+}
+
 TEST_F(PassTimersTest, LastSectionEndsWithItsScope) {
   GLint running = -1;
   {

@@ -1,6 +1,6 @@
 // Identical programs are compiled once per GL context and shared by every
 // instance in it; instances in other contexts compile their own.
-#include "framework/program_cache.h"
+#include "sdk/program_cache.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ TEST(ProgramCache, SecondInstanceInTheSameContextCompilesNothing) {
   ASSERT_TRUE(UseSharedGLContext());
   auto first = SmokeHost();
   ASSERT_TRUE(first->Ready());
-  const size_t afterFirst = fx::ProgramCompileCount();
+  const size_t afterFirst = sdk::ProgramCompileCount();
   auto second = SmokeHost();
   ASSERT_TRUE(second->Ready());
-  EXPECT_EQ(fx::ProgramCompileCount(), afterFirst);
+  EXPECT_EQ(sdk::ProgramCompileCount(), afterFirst);
 
   const hostkit::Image picture = UniformPicture(96, 54, {0.4f, 0.4f, 0.4f, 1.0f});
   first.reset();  // GL teardown of the first releases only its uses
@@ -39,25 +39,25 @@ TEST(ProgramCache, SecondInstanceInTheSameContextCompilesNothing) {
   EXPECT_EQ(second->Frame(picture, 1.0 / 60), FF_SUCCESS);
   const hostkit::FloatImage image = second->Output().ReadFloat();
   EXPECT_GT(image.Pixel(48, 27)[3], 0.5f) << "the surviving instance still draws the input";
-  EXPECT_EQ(fx::ProgramCompileCount(), afterFirst);
+  EXPECT_EQ(sdk::ProgramCompileCount(), afterFirst);
 }
 
 TEST(ProgramCache, LastUserGoneMeansCompiledAnew) {
   ASSERT_TRUE(UseSharedGLContext());
   sdk::ShaderProgram a;
   sdk::ShaderProgram b;
-  const size_t before = fx::ProgramCompileCount();
+  const size_t before = sdk::ProgramCompileCount();
   ASSERT_TRUE(a.Compile(kVertex, kFragment));
   ASSERT_TRUE(b.Compile(kVertex, kFragment));
   EXPECT_EQ(a.GetGLID(), b.GetGLID());
-  EXPECT_EQ(fx::ProgramCompileCount(), before + 1);
+  EXPECT_EQ(sdk::ProgramCompileCount(), before + 1);
   const GLuint shared = a.GetGLID();
   a.Release();
   EXPECT_TRUE(glIsProgram(shared)) << "b still uses it";
   b.Release();
   EXPECT_FALSE(glIsProgram(shared));
   ASSERT_TRUE(a.Compile(kVertex, kFragment));
-  EXPECT_EQ(fx::ProgramCompileCount(), before + 2);
+  EXPECT_EQ(sdk::ProgramCompileCount(), before + 2);
   a.Release();
 }
 
@@ -65,14 +65,14 @@ TEST(ProgramCache, SeparateContextsNeverShare) {
   ASSERT_TRUE(UseSharedGLContext());
   sdk::ShaderProgram here;
   ASSERT_TRUE(here.Compile(kVertex, kFragment));
-  const size_t before = fx::ProgramCompileCount();
+  const size_t before = sdk::ProgramCompileCount();
   {
     std::string error;
     auto other = hostkit::HeadlessGLContext::Create(&error);
     ASSERT_NE(other, nullptr) << error;
     sdk::ShaderProgram there;
     ASSERT_TRUE(there.Compile(kVertex, kFragment));
-    EXPECT_EQ(fx::ProgramCompileCount(), before + 1);
+    EXPECT_EQ(sdk::ProgramCompileCount(), before + 1);
     there.Release();
   }
   ASSERT_TRUE(UseSharedGLContext());

@@ -1,4 +1,4 @@
-#include "host/frame_clock.h"
+#include "sdk/frame_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
       {4098.0, 2.0f, 0.0f},     // back
       {std::numeric_limits<double>::quiet_NaN(), 0.0f, 0.0f},
   };
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   int expectedFrame = 0;
   for (const DemoStep& step : steps) {
     clock.SetHostTime(step.hostTime);
@@ -49,7 +49,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
 }
 
 TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   const int64_t start = clock.StartNanoseconds();
   clock.Advance(false, start + kSecond / 60);
   EXPECT_NEAR(clock.Time(), 1.0f / 60.0f, 1e-5);
@@ -64,7 +64,7 @@ TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
 }
 
 TEST(FrameClock, HostDataKeepsItsLastValues) {
-  host::FrameClock clock;
+  sdk::FrameClock clock;
   EXPECT_EQ(clock.Bpm(), 120.0f);
   EXPECT_EQ(clock.BarPhase(), 0.0f);
   EXPECT_EQ(clock.HostTime(), 0.0);
@@ -80,13 +80,13 @@ TEST(FrameClock, HostDataKeepsItsLastValues) {
 // reading decides for the whole process.
 TEST(DemoClockFlag, ReadOncePerProcess) {
   const bool presentAtStart = std::getenv("FX_DEMO_CLOCK") != nullptr;
-  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+  EXPECT_EQ(sdk::FrameClock::DemoClockRequested(), presentAtStart);
   if (presentAtStart) {
     unsetenv("FX_DEMO_CLOCK");
   } else {
     setenv("FX_DEMO_CLOCK", "", 1);
   }
-  EXPECT_EQ(host::FrameClock::DemoClockRequested(), presentAtStart);
+  EXPECT_EQ(sdk::FrameClock::DemoClockRequested(), presentAtStart);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/program_cache.h"
 #include "platform/platform.h"
+#include "sdk/program_cache.h"
 #include "tools/hostkit/headless_gl_context.h"
 
 namespace {
@@ -90,22 +90,22 @@ TEST(WindowsGLContext, ProgramsAreSharedWithinOneContextOnly) {
   ASSERT_NE(first->NativeHandle(), second->NativeHandle());
 
   first->MakeCurrent();
-  fx::ProgramLease firstLease = fx::AcquireProgram(kVertexText, "", kFragmentText);
+  sdk::ProgramLease firstLease = sdk::AcquireProgram(kVertexText, "", kFragmentText);
   ASSERT_NE(firstLease.program, 0u);
-  const size_t compiled = fx::ProgramCompileCount();
-  fx::ProgramLease sharedLease = fx::AcquireProgram(kVertexText, "", kFragmentText);
+  const size_t compiled = sdk::ProgramCompileCount();
+  sdk::ProgramLease sharedLease = sdk::AcquireProgram(kVertexText, "", kFragmentText);
   EXPECT_EQ(sharedLease.program, firstLease.program);
-  EXPECT_EQ(fx::ProgramCompileCount(), compiled);
+  EXPECT_EQ(sdk::ProgramCompileCount(), compiled);
 
   second->MakeCurrent();
-  fx::ProgramLease secondLease = fx::AcquireProgram(kVertexText, "", kFragmentText);
+  sdk::ProgramLease secondLease = sdk::AcquireProgram(kVertexText, "", kFragmentText);
   EXPECT_NE(secondLease.program, 0u);
-  EXPECT_EQ(fx::ProgramCompileCount(), compiled + 1);
-  fx::ReleaseProgram(secondLease);
+  EXPECT_EQ(sdk::ProgramCompileCount(), compiled + 1);
+  sdk::ReleaseProgram(secondLease);
 
   first->MakeCurrent();
-  fx::ReleaseProgram(sharedLease);
-  fx::ReleaseProgram(firstLease);
+  sdk::ReleaseProgram(sharedLease);
+  sdk::ReleaseProgram(firstLease);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -113,10 +113,10 @@ TEST(WindowsDebuggerOutput, CompileErrorIsOneLineForTheDebugger) {
   std::unique_ptr<hostkit::HeadlessGLContext> context = MakeContext();
   ASSERT_NE(context, nullptr);
   const DebuggerOutputCapture capture;
-  fx::ProgramLease lease = fx::AcquireProgram(kVertexText, "",
-                                              "#version 410 core\n"
-                                              "out vec4 colour;\n"
-                                              "void main() { colour = undeclared; }\n");
+  sdk::ProgramLease lease = sdk::AcquireProgram(kVertexText, "",
+                                                "#version 410 core\n"
+                                                "out vec4 colour;\n"
+                                                "void main() { colour = undeclared; }\n");
   EXPECT_EQ(lease.program, 0u);
   const std::string prefix = "Fragment Shader error: ";
   const std::string& text = capture.Text();

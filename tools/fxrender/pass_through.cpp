@@ -6,32 +6,17 @@
 #include <vector>
 
 #include "fxrender_glsl.h"
+#include "sdk/gl_helpers.h"
 
 namespace fxrender {
-namespace {
-
-GLuint CompileStage(GLenum stage, std::string_view text, std::string* error) {
-  const GLuint shader = glCreateShader(stage);
-  const GLchar* source = text.data();
-  const GLint length = static_cast<GLint>(text.size());
-  glShaderSource(shader, 1, &source, &length);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) return shader;
-  std::vector<GLchar> log(4096);
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  *error = std::string("the copy shader does not compile: ") + log.data();
-  glDeleteShader(shader);
-  return 0;
-}
-
-}  // namespace
-
 bool PassThrough::Create(std::string* error) {
-  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, fxrender_glsl::copy_vert_glsl, error);
-  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fxrender_glsl::copy_frag_glsl, error);
+  std::string stageError;
+  const GLuint vertex =
+      sdk::CompileShaderStage(GL_VERTEX_SHADER, fxrender_glsl::copy_vert_glsl, &stageError);
+  const GLuint fragment =
+      sdk::CompileShaderStage(GL_FRAGMENT_SHADER, fxrender_glsl::copy_frag_glsl, &stageError);
   if (vertex == 0 || fragment == 0) {
+    *error = "the copy shader does not compile: " + stageError;
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sdk/gl_helpers.h"
 #include "tools/hostkit/scoped_gl_state.h"
 
 namespace hostkit {
@@ -15,17 +16,13 @@ template <typename Picture, typename Channel>
 Picture ReadPixels(uint32_t fbo, uint32_t width, uint32_t height, GLenum type) {
   if (fbo == 0) return Picture();
   Picture picture(width, height);
-  ScopedFramebufferBinding binding;
+  ScopedFramebufferState binding;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<Channel> rows(picture.rgba.size());
   glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, type,
                rows.data());
-  const size_t rowLength = size_t{width} * 4;
-  for (uint32_t row = 0; row < height; ++row) {
-    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row * rowLength), rowLength,
-                picture.rgba.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowLength));
-  }
+  picture.rgba = sdk::ReversedRows(rows, size_t{width} * 4);
   return picture;
 }
 
@@ -50,20 +47,11 @@ HostFramebuffer HostFramebuffer::Create(uint32_t width, uint32_t height, Format 
   }
   target.width_ = width;
   target.height_ = height;
-  {
-    ScopedTexture2DBinding textureBinding;
-    glGenTextures(1, &target.texture_);
-    glBindTexture(GL_TEXTURE_2D, target.texture_);
-    const bool isFloat = format == Format::kRGBA32F;
-    glTexImage2D(GL_TEXTURE_2D, 0, isFloat ? GL_RGBA32F : GL_RGBA8, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
-  ScopedFramebufferBinding framebufferBinding;
+  const bool isFloat = format == Format::kRGBA32F;
+  target.texture_ = sdk::CreateSampledTexture(
+      static_cast<GLsizei>(width), static_cast<GLsizei>(height), isFloat ? GL_RGBA32F : GL_RGBA8,
+      GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+  ScopedFramebufferState framebufferBinding;
   glGenFramebuffers(1, &target.fbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, target.fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture_, 0);
@@ -77,7 +65,7 @@ HostFramebuffer HostFramebuffer::Create(uint32_t width, uint32_t height, Format 
 
 void HostFramebuffer::Clear(float r, float g, float b, float a) const {
   if (fbo_ == 0) return;
-  ScopedFramebufferBinding binding;
+  ScopedFramebufferState binding;
   GLfloat lastClearColor[4];
   glGetFloatv(GL_COLOR_CLEAR_VALUE, lastClearColor);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);

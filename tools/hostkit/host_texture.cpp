@@ -6,44 +6,27 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/gl_helpers.h"
 #include "tools/hostkit/scoped_gl_state.h"
 
 namespace hostkit {
 namespace {
-
-// Image rows run top first; texture rows bottom first.
-template <typename Channel>
-std::vector<Channel> BottomRowFirst(const std::vector<Channel>& rgba, uint32_t width,
-                                    uint32_t height) {
-  std::vector<Channel> flipped(rgba.size());
-  const size_t rowLength = size_t{width} * 4;
-  for (uint32_t row = 0; row < height; ++row) {
-    std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * rowLength), rowLength,
-                flipped.begin() + static_cast<std::ptrdiff_t>((height - 1 - row) * rowLength));
-  }
-  return flipped;
-}
 
 template <typename Channel>
 uint32_t CreateTexture(GLenum internalFormat, GLenum type, const std::vector<Channel>& rgba,
                        uint32_t width, uint32_t height, uint32_t allocatedWidth,
                        uint32_t allocatedHeight) {
   ScopedTexture2DBinding binding;
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::vector<Channel> margin(size_t{allocatedWidth} * allocatedHeight * 4, Channel{0});
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat),
-               static_cast<GLsizei>(allocatedWidth), static_cast<GLsizei>(allocatedHeight), 0,
-               GL_RGBA, type, margin.data());
-  const std::vector<Channel> rows = BottomRowFirst(rgba, width, height);
+  const GLuint id = sdk::CreateSampledTexture(static_cast<GLsizei>(allocatedWidth),
+                                              static_cast<GLsizei>(allocatedHeight), internalFormat,
+                                              GL_RGBA, type, margin.data());
+  glBindTexture(GL_TEXTURE_2D, id);
+  // Image rows run top first; texture rows bottom first.
+  const std::vector<Channel> rows = sdk::ReversedRows(rgba, size_t{width} * 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
                   GL_RGBA, type, rows.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return id;
 }
 
@@ -88,7 +71,7 @@ void HostTexture::Update(const Image& picture) {
   ScopedTexture2DBinding binding;
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const std::vector<uint8_t> rows = BottomRowFirst(picture.rgba, width_, height_);
+  const std::vector<uint8_t> rows = sdk::ReversedRows(picture.rgba, size_t{width_} * 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_),
                   static_cast<GLsizei>(height_), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
 }

@@ -28,20 +28,22 @@ class ScopedTexture2DBinding {
   GLint lastUnpackAlignment_ = 4;
 };
 
-class ScopedFramebufferBinding {
+// Saves the draw and read framebuffer bindings and the pack alignment, and
+// puts them back; binds nothing itself.
+class ScopedFramebufferState {
  public:
-  ScopedFramebufferBinding() {
+  ScopedFramebufferState() {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &lastDrawFbo_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastReadFbo_);
     glGetIntegerv(GL_PACK_ALIGNMENT, &lastPackAlignment_);
   }
-  ~ScopedFramebufferBinding() {
+  ~ScopedFramebufferState() {
     glPixelStorei(GL_PACK_ALIGNMENT, lastPackAlignment_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(lastDrawFbo_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
   }
-  ScopedFramebufferBinding(const ScopedFramebufferBinding&) = delete;
-  ScopedFramebufferBinding& operator=(const ScopedFramebufferBinding&) = delete;
+  ScopedFramebufferState(const ScopedFramebufferState&) = delete;
+  ScopedFramebufferState& operator=(const ScopedFramebufferState&) = delete;
 
  private:
   GLint lastDrawFbo_ = 0;

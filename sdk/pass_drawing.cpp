@@ -1,12 +1,6 @@
-#include "framework/pass_drawing.h"
+#include "sdk/pass_drawing.h"
 
-namespace fx {
-
-ScopedPassInputs::ScopedPassInputs(sdk::ShaderProgram& program,
-                                   std::initializer_list<PassInput> inputs)
-    : program_(program) {
-  for (const PassInput& input : inputs) Bind(input);
-}
+namespace sdk {
 
 void ScopedPassInputs::Bind(const PassInput& input) {
   if (count_ == kMaxInputs) return;
@@ -24,4 +18,4 @@ ScopedPassInputs::~ScopedPassInputs() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-}  // namespace fx
+}  // namespace sdk

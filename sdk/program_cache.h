@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fx {
+namespace sdk {
 
 struct ProgramCacheEntry;
 
@@ -31,4 +31,4 @@ void ReleaseProgram(ProgramLease& lease);
 // the cache is shared.
 size_t ProgramCompileCount();
 
-}  // namespace fx
+}  // namespace sdk

@@ -1,4 +1,4 @@
-#include "framework/program_cache.h"
+#include "sdk/program_cache.h"
 
 #include <cstdio>
 #include <list>
@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "sdk/gl_helpers.h"
 
-namespace fx {
+namespace sdk {
 
 struct ProgramCacheEntry {
   void* context;
@@ -34,20 +35,11 @@ std::string MakeKey(std::string_view vertexText, std::string_view geometryText,
 }
 
 // One line to standard output (flushed) and to the debugger output.
-void ReportError(const char* prefix, const std::string& log) {
-  const std::string line = prefix + log;
+void ReportError(const std::string& line) {
   platform::WriteDebuggerOutput(line + "\n");
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-std::string ShaderLog(GLuint shader) {
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  return log.data();
 }
 
 std::string ProgramLog(GLuint program) {
@@ -56,38 +48,23 @@ std::string ProgramLog(GLuint program) {
   return log;
 }
 
-GLuint CompileStage(GLenum stage, std::string_view text, const char* errorPrefix) {
-  const GLuint shader = glCreateShader(stage);
-  const GLchar* source = text.data();
-  const GLint length = static_cast<GLint>(text.size());
-  glShaderSource(shader, 1, &source, &length);
-  glCompileShader(shader);
-  GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled != GL_TRUE) {
-    ReportError(errorPrefix, ShaderLog(shader));
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint CompileAndLink(std::string_view vertexText, std::string_view geometryText,
                       std::string_view fragmentText) {
   struct Stage {
     GLenum type;
     std::string_view text;
-    const char* errorPrefix;
   };
-  const Stage stages[] = {{GL_VERTEX_SHADER, vertexText, "Vertex Shader error: "},
-                          {GL_GEOMETRY_SHADER, geometryText, "Geometry Shader error: "},
-                          {GL_FRAGMENT_SHADER, fragmentText, "Fragment Shader error: "}};
+  const Stage stages[] = {{GL_VERTEX_SHADER, vertexText},
+                          {GL_GEOMETRY_SHADER, geometryText},
+                          {GL_FRAGMENT_SHADER, fragmentText}};
   std::vector<GLuint> compiled;
   bool ok = true;
   for (const Stage& stage : stages) {
     if (stage.text.empty()) continue;
-    const GLuint shader = CompileStage(stage.type, stage.text, stage.errorPrefix);
+    std::string error;
+    const GLuint shader = CompileShaderStage(stage.type, stage.text, &error);
     if (shader == 0) {
+      ReportError(error);
       ok = false;
       break;
     }
@@ -101,7 +78,7 @@ GLuint CompileAndLink(std::string_view vertexText, std::string_view geometryText
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-      ReportError("Fragment Shader error: ", ProgramLog(program));
+      ReportError("Fragment Shader error: " + ProgramLog(program));
       glDeleteProgram(program);
       program = 0;
     } else {
@@ -160,4 +137,4 @@ size_t ProgramCompileCount() {
   return compileCount;
 }
 
-}  // namespace fx
+}  // namespace sdk

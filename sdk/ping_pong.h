@@ -4,7 +4,7 @@
 
 #include "sdk/render_target.h"
 
-namespace fx {
+namespace sdk {
 
 class PingPongPair {
  public:
@@ -32,4 +32,4 @@ class PingPongPair {
   int newer_ = 0;
 };
 
-}  // namespace fx
+}  // namespace sdk

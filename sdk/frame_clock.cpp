@@ -1,11 +1,11 @@
-#include "host/frame_clock.h"
+#include "sdk/frame_clock.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 
-namespace host {
+namespace sdk {
 
 FrameClock::FrameClock() : startNanoseconds_(WallClockNanoseconds()) {}
 
@@ -37,4 +37,4 @@ void FrameClock::Advance(bool demoClock, int64_t wallClockNanoseconds) {
   previousTime_ = time_;
 }
 
-}  // namespace host
+}  // namespace sdk

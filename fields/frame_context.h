@@ -4,13 +4,15 @@
 
 #include <GL/glew.h>
 
-#include "framework/frame_sizes.h"
+#include "fields/frame_sizes.h"
 #include "sdk/fullscreen_quad.h"
 
 namespace fx {
 
-// Standard parameters as read this frame (fallbacks applied where the effect
-// lacks one).
+// The parameters the framework's passes read, read once at the start of the
+// frame. Each reader has its own fallback for a parameter the effect lacks:
+// the motion field and the reveal read the same two parameters and fall back
+// to different values on purpose.
 struct FrameParams {
   float maskSource = 0.0f;
   bool personScope = true;  // no Scope parameter counts as "Person"
@@ -19,6 +21,15 @@ struct FrameParams {
   float motionMode = 0.0f;
   float motion = 1.0f;
   float inertia = 1.0f;
+  float studio3D = 0.0f;
+  float motionFieldSens = 0.5f;
+  float motionFieldDecay = 0.9f;
+  float revealSens = 0.6f;
+  float revealDecay = 0.92f;
+  bool hasRenderScale = false;
+  float renderScale = 0.0f;  // the Render_Scale option's value when there is one
+  bool hasDelay = false;
+  float delay = 0.0f;  // the effect's own Delay, when it has one
 };
 
 struct FrameContext {
@@ -38,13 +49,12 @@ struct FrameContext {
   bool inertiaLowpassWanted = false;
 
   double hostTime = 0.0;
+  float memoryBeatClock = 0.0f;  // bar count + bar phase before this frame's wrap
+  float mainBeatClock = 0.0f;    // the same after it
+
   // The input every pass after the stabiliser reads: the host's texture or
   // the stabilised copy (same layout, same maxUV).
   GLuint currentInput = 0;
-
-  void RestoreHostViewport() const {
-    glViewport(hostViewport[0], hostViewport[1], hostViewport[2], hostViewport[3]);
-  }
 };
 
 }  // namespace fx

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace sdk {
 
 class FrameClock {
  public:
@@ -49,4 +49,4 @@ class FrameClock {
   float barPhase_ = 0.0f;
 };
 
-}  // namespace host
+}  // namespace sdk

@@ -1,0 +1,56 @@
+# Configures the source tree SOURCE_DIR into WORK_DIR with CMake's --graphviz
+# output, prints the edges between the plug-in's layers (the fx_ libraries)
+# and fails when they form a cycle.
+cmake_policy(VERSION 3.20)
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}" -DFX_BUILD_TESTS=OFF
+          -DFX_BUILD_TOOLS=OFF "--graphviz=${WORK_DIR}/layers.dot"
+  RESULT_VARIABLE configured OUTPUT_QUIET)
+if(NOT configured EQUAL 0)
+  message(FATAL_ERROR "configuring ${SOURCE_DIR} for the graph failed")
+endif()
+
+# Lines like: "node3" -> "node1"  // fx_sdk -> fx_platform
+file(STRINGS "${WORK_DIR}/layers.dot" edgeLines REGEX "// fx_[a-z_]+ -> fx_[a-z_]+")
+set(layers "")
+set(edges "")
+foreach(line IN LISTS edgeLines)
+  string(REGEX REPLACE ".*// (fx_[a-z_]+) -> (fx_[a-z_]+).*" "\\1;\\2" pair "${line}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  if(from MATCHES "_glsl$" OR to MATCHES "_glsl$")
+    continue()  # embedded texts, not layers
+  endif()
+  list(APPEND layers ${from} ${to})
+  list(APPEND edges "${from}>${to}")
+  message(STATUS "${from} -> ${to}")
+endforeach()
+list(REMOVE_DUPLICATES layers)
+list(REMOVE_DUPLICATES edges)
+if(NOT edges)
+  message(FATAL_ERROR "no edges between layers in ${WORK_DIR}/layers.dot")
+endif()
+
+# Peel off layers that use no remaining layer; whatever is left holds a cycle.
+set(remaining ${layers})
+set(changed TRUE)
+while(changed)
+  set(changed FALSE)
+  foreach(layer IN LISTS remaining)
+    set(usesRemaining FALSE)
+    foreach(edge IN LISTS edges)
+      if(edge MATCHES "^${layer}>(.*)$" AND CMAKE_MATCH_1 IN_LIST remaining)
+        set(usesRemaining TRUE)
+      endif()
+    endforeach()
+    if(NOT usesRemaining)
+      list(REMOVE_ITEM remaining ${layer})
+      set(changed TRUE)
+    endif()
+  endforeach()
+endwhile()
+if(remaining)
+  message(FATAL_ERROR "the layers form a cycle through: ${remaining}")
+endif()
+message(STATUS "no cycle among ${layers}")

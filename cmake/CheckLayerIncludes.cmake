@@ -1,0 +1,35 @@
+# Run by fx_add_layer: fails when a source of LAYER includes a header of a
+# folder outside ALLOWED. FILES, ALLOWED and KNOWN are lists joined with "|".
+cmake_policy(VERSION 3.20)
+string(REPLACE "|" ";" files "${FILES}")
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+string(REPLACE "|" ";" known "${KNOWN}")
+
+set(errors "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX MATCH "^[^/]+" folder "${header}")
+    if(NOT header MATCHES "/" OR NOT folder IN_LIST known)
+      continue()  # a header beside the file, a generated one or a library's
+    endif()
+    set(reachable FALSE)
+    foreach(prefix IN LISTS allowed)
+      string(FIND "${header}" "${prefix}/" at)
+      if(at EQUAL 0)
+        set(reachable TRUE)
+      endif()
+    endforeach()
+    if(NOT reachable)
+      string(APPEND errors "  ${file}: #include \"${header}\"\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(errors)
+  string(REPLACE ";" ", " allowedText "${allowed}")
+  message(FATAL_ERROR "${LAYER} may include only from ${allowedText}; these reach past it:\n"
+                      "${errors}")
+endif()
+file(TOUCH "${STAMP}")

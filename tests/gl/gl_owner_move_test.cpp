@@ -1,0 +1,55 @@
+// Moving one GL owner onto another that still holds GL objects gives the old
+// objects back instead of losing their names.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "sdk/render_target.h"
+#include "sdk/shader_program.h"
+#include "tests/gl/shared_gl_context.h"
+
+namespace fxtest {
+namespace {
+
+TEST(GLOwnerMove, RenderTargetMovedOntoALiveOneReleasesItsObjects) {
+  ASSERT_TRUE(UseSharedGLContext());
+  sdk::RenderTarget kept;
+  sdk::RenderTarget moved;
+  ASSERT_TRUE(kept.Create(8, 8, GL_RGBA8));
+  ASSERT_TRUE(moved.Create(4, 4, GL_RGBA16F));
+  const GLuint oldTexture = kept.TextureId();
+  const GLuint oldFramebuffer = kept.FramebufferId();
+  const GLuint newTexture = moved.TextureId();
+
+  kept = std::move(moved);
+  EXPECT_FALSE(glIsTexture(oldTexture));
+  EXPECT_FALSE(glIsFramebuffer(oldFramebuffer));
+  EXPECT_EQ(kept.TextureId(), newTexture);
+  EXPECT_EQ(kept.Width(), 4);
+  EXPECT_FALSE(moved.Exists());
+  kept.Release();
+}
+
+TEST(GLOwnerMove, ProgramMovedOntoALiveOneGivesItsLeaseBack) {
+  ASSERT_TRUE(UseSharedGLContext());
+  constexpr char kVertex[] = "#version 410 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+  constexpr char kFirst[] = "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(0.125); }\n";
+  constexpr char kSecond[] = "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(0.375); }\n";
+  sdk::ShaderProgram kept;
+  sdk::ShaderProgram moved;
+  ASSERT_TRUE(kept.Compile(kVertex, kFirst));
+  ASSERT_TRUE(moved.Compile(kVertex, kSecond));
+  const GLuint oldProgram = kept.GetGLID();
+  const GLuint newProgram = moved.GetGLID();
+
+  kept = std::move(moved);
+  // The old program's only user is gone, so the cache deleted it.
+  EXPECT_FALSE(glIsProgram(oldProgram));
+  EXPECT_EQ(kept.GetGLID(), newProgram);
+  EXPECT_FALSE(moved.IsReady());
+  kept.Release();
+}
+
+}  // namespace
+}  // namespace fxtest
