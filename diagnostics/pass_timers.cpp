@@ -47,14 +47,18 @@ void PassTimers::EndGroup(PassGroup group) {
 void PassTimers::Report() {
   if (!on_) return;
   if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  // A frame with no group timed (another context, or the host's own query
+  // running) does not count towards the report's frames.
+  bool timed = false;
   for (int group = 0; group < kPassGroupCount; ++group) {
     if (!issued_[group]) continue;
+    timed = true;
     GLuint64 nanoseconds = 0;
     glGetQueryObjectui64v(queries_[group], GL_QUERY_RESULT, &nanoseconds);
     sumsMs_[group] += static_cast<double>(nanoseconds) / 1e6;
     issued_[group] = false;
   }
-  if (++framesSinceReport_ < kReportEvery) return;
+  if (!timed || ++framesSinceReport_ < kReportEvery) return;
   framesSinceReport_ = 0;
   char line[512];
   std::snprintf(line, sizeof line,

@@ -1,11 +1,19 @@
 #include "fields/frame_interval_meter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fx {
 
 void FrameIntervalMeter::Update(double hostTimeSeconds) {
-  if (lastTime_ < 0.0 || lastTime_ >= hostTimeSeconds) {
+  // A time that is not a finite number is no measurement: the default, and
+  // the next frame measures against the last real time.
+  if (!std::isfinite(hostTimeSeconds)) {
+    seconds_ = kDefaultSeconds;
+    return;
+  }
+  // Written as "not earlier" so that a last time that is not a number counts too.
+  if (lastTime_ < 0.0 || !(lastTime_ < hostTimeSeconds)) {
     seconds_ = kDefaultSeconds;
   } else {
     seconds_ = static_cast<float>(

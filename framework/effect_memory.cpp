@@ -24,6 +24,7 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
 FrameworkTextures MemoryTextures(const FrameContext& frame, const MemoryInputs& inputs) {
   FrameworkTextures textures;
   textures.input = frame.currentInput;
+  textures.hostInput = frame.hostInputTexture;
   textures.maskField = inputs.maskField;
   textures.motionField = inputs.motionField;
   textures.physField = inputs.physField;

@@ -12,9 +12,12 @@
 
 namespace {
 
+// A picture that fits its texture, and a texture name GL knows: binding a
+// name that is no texture would leave the host a GL error.
 bool ValidTexture(const ffgl::TextureStruct* texture) {
   return texture != nullptr && texture->Width > 0 && texture->Height > 0 &&
-         texture->HardwareWidth > 0 && texture->HardwareHeight > 0;
+         texture->Width <= texture->HardwareWidth && texture->Height <= texture->HardwareHeight &&
+         texture->Handle != 0 && glIsTexture(texture->Handle) == GL_TRUE;
 }
 
 }  // namespace
@@ -169,14 +172,19 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
   }
   program.Set("maxUV", frame_.maxUV[0], frame_.maxUV[1]);
   program.Set("fieldTexel", frame_.fieldTexel[0], frame_.fieldTexel[1]);
-  if (offscreenTarget != nullptr) {
-    program.Set("resolution", static_cast<float>(offscreenTarget->Width()),
-                static_cast<float>(offscreenTarget->Height()));
-  }
+  // The size drawn: the offscreen target, or else the scaled size worked out
+  // from the viewport queried this frame, as the pre pass has it. The viewport
+  // the host last announced may differ, and with another aspect the pre
+  // pass's table would miss cells the main pass draws.
+  const fx::Size drawn = offscreenTarget != nullptr
+                             ? fx::Size{offscreenTarget->Width(), offscreenTarget->Height()}
+                             : frame_.scaled.size;
+  program.Set("resolution", static_cast<float>(drawn.width), static_cast<float>(drawn.height));
   program.Set("beatClock", frame_.mainBeatClock);
 
   fx::FrameworkTextures textures;
   textures.input = frame_.currentInput;
+  textures.hostInput = frame_.hostInputTexture;
   textures.maskField = fields_.MaskField();
   if (options_.motionField) textures.motionField = fields_.MotionField();
   textures.physField = fields_.PhysicsField();

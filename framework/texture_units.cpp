@@ -4,6 +4,7 @@ namespace fx {
 std::array<sdk::PassInput, kFrameworkSamplerCount> FrameworkInputs(
     const FrameworkTextures& textures) {
   return {Input(units::kInput, textures.input),
+          Input(units::kHostInput, textures.hostInput),
           Input(units::kMaskField, textures.maskField),
           Input(units::kMotionField, textures.motionField),
           Input(units::kPhysField, textures.physField),

@@ -19,10 +19,12 @@ struct SamplerUnit {
   GLuint unit;
 };
 
-// Unit 2 is free; 7 is kept for a smoke layer, 13 and 14 for debris.
+// 7 is kept for a smoke layer, 13 and 14 for debris.
 namespace units {
 inline constexpr SamplerUnit kInput{"inputTexture", 0};
 inline constexpr SamplerUnit kMaskField{"maskField", 1};
+// The host's own input texture, untouched by the stabiliser, for Mix.
+inline constexpr SamplerUnit kHostInput{"hostInputTexture", 2};
 inline constexpr SamplerUnit kMotionField{"motionField", 3};
 inline constexpr SamplerUnit kPre{"preTex", 4};
 inline constexpr SamplerUnit kPhysField{"physField", 5};
@@ -37,6 +39,7 @@ inline constexpr SamplerUnit kInertiaField{"inertiaField", 15};
 // off or the program must not read it (the pre pass's own target).
 struct FrameworkTextures {
   GLuint input = 0;
+  GLuint hostInput = 0;
   GLuint maskField = 0;
   GLuint motionField = 0;
   GLuint physField = 0;
@@ -51,7 +54,7 @@ inline constexpr sdk::PassInput Input(const SamplerUnit& sampler, GLuint texture
   return {sampler.sampler, sampler.unit, texture};
 }
 
-inline constexpr size_t kFrameworkSamplerCount = 12;
+inline constexpr size_t kFrameworkSamplerCount = 13;
 
 // Every sampler of the table with its texture, in the order the main pass
 // binds them.

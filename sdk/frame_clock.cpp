@@ -25,14 +25,20 @@ void FrameClock::Advance(bool demoClock, int64_t wallClockNanoseconds) {
   ++frame_;
   if (demoClock) {
     // Wrapped so a long show keeps float precision; a clock that stands, runs
-    // back, wraps or is not a number gives a zero step.
+    // back or wraps gives a zero step.
     time_ = static_cast<float>(std::fmod(hostTime_, 4096.0));
     const float step = time_ - previousTime_;
     deltaTime_ = step > 0.25f ? 0.25f : (step > 0.0f ? step : 0.0f);
   } else {
-    const float elapsed = static_cast<float>(wallClockNanoseconds - startNanoseconds_);
-    time_ = elapsed / 1000000.0f / 1000.0f;
-    deltaTime_ = time_ - previousTime_;
+    // Worked out in whole nanoseconds and wrapped before it becomes a float,
+    // so the time keeps its resolution however long the object lives; the step
+    // comes from the unwrapped readings, so a wrap does not show in it.
+    const int64_t elapsed = wallClockNanoseconds - startNanoseconds_;
+    int64_t wrapped = elapsed % kWallClockWrapNanoseconds;
+    if (wrapped < 0) wrapped += kWallClockWrapNanoseconds;
+    time_ = static_cast<float>(static_cast<double>(wrapped) * 1e-9);
+    deltaTime_ = static_cast<float>(static_cast<double>(elapsed - previousElapsed_) * 1e-9);
+    previousElapsed_ = elapsed;
   }
   previousTime_ = time_;
 }

@@ -3,16 +3,26 @@
 // time; and the host time, tempo and bar phase the host sends between frames.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace sdk {
 
 class FrameClock {
  public:
+  // The normal clock's period. Below 1024 s a float resolves 61 us, so frames
+  // at 60 fps keep distinct, evenly spaced times after days of uptime; each
+  // wrap re-times the puffs' generations once, about every 17 minutes.
+  static constexpr int64_t kWallClockWrapNanoseconds = int64_t{1024} * 1000000000;
+
   // Starts the wall clock now.
   FrameClock();
 
-  void SetHostTime(double seconds) { hostTime_ = seconds; }
+  // A time that is not a finite number is ignored, so it reaches neither the
+  // demonstration clock nor any field.
+  void SetHostTime(double seconds) {
+    if (std::isfinite(seconds)) hostTime_ = seconds;
+  }
   void SetBeatInfo(float bpm, float barPhase) {
     bpm_ = bpm;
     barPhase_ = barPhase;
@@ -43,6 +53,7 @@ class FrameClock {
   float time_ = 0.0f;
   float deltaTime_ = 0.0f;
   float previousTime_ = 0.0f;
+  int64_t previousElapsed_ = 0;  // wall-clock nanoseconds since start, unwrapped
   int32_t frame_ = 0;
   double hostTime_ = 0.0;
   float bpm_ = 120.0f;

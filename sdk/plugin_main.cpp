@@ -1,6 +1,7 @@
 #include "sdk/plugin_main.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -189,9 +190,14 @@ FFMixed DisplayName(ffgl::DisplayNameQuery* query) {
   if (query == nullptr || query->buffer.address == nullptr) return Fail();
   const ffglqs::Param* param = PrototypeParam(query->parameterNumber);
   if (param == nullptr) return Fail();
+  // The reply is cut to the host's buffer and always ends with a zero inside it.
+  const size_t capacity = query->buffer.maxToWrite;
+  if (capacity == 0) return Fail();
   const std::string& text = param->GetDisplayName();
-  const size_t count = std::min<size_t>(text.size() + 1, query->buffer.maxToWrite);
-  std::memcpy(query->buffer.address, text.c_str(), count);
+  const size_t count = std::min<size_t>(text.size(), capacity - 1);
+  char* buffer = query->buffer.address;
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
   return Succeed();
 }
 
@@ -269,7 +275,8 @@ FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
       return input.UIntValue == 0 ? ffgl::MixedFromUInt(1) : Fail();
     case ffgl::kSetTime: {
       const auto* seconds = static_cast<const double*>(input.PointerValue);
-      if (seconds == nullptr) return Fail();
+      // A time that is not a finite number is refused; the last one stays.
+      if (seconds == nullptr || !std::isfinite(*seconds)) return Fail();
       object->SetTime(*seconds);
       return Succeed();
     }

@@ -8,6 +8,7 @@ namespace ffglqs {
 FFResult Plugin::InitGL(const ffgl::Viewport& viewport) {
   if (!mainShader_.Compile(sdk::kEffectVertexShader, MainFragmentProgram())) return FF_FAIL;
   if (!quad_.Initialise()) return FF_FAIL;
+  if (!sampler_.Initialise()) return FF_FAIL;
   if (Init() != FF_SUCCESS) return FF_FAIL;
   SetViewport(viewport);
   glReady_ = true;
@@ -18,6 +19,7 @@ FFResult Plugin::DeInitGL() {
   glReady_ = false;
   mainShader_.Release();
   quad_.Release();
+  sampler_.Release();
   Clean();
   return FF_SUCCESS;
 }
@@ -27,7 +29,7 @@ FFResult Plugin::ProcessOpenGL(const ffgl::ProcessOpenGLStruct& frame) {
   MutableClock().Advance();
   if (!glReady_) return FF_FAIL;
   // Whatever a frame binds, the host gets its own state back.
-  sdk::ScopedHostState hostState;
+  sdk::ScopedHostState hostState(sampler_.Id());
   glUseProgram(mainShader_.GetGLID());
   SendDefaultUniforms(mainShader_);
   SendParams(mainShader_);

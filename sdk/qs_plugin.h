@@ -11,6 +11,7 @@
 #include "sdk/fullscreen_quad.h"
 #include "sdk/plugin.h"
 #include "sdk/shader_program.h"
+#include "sdk/texture_sampler.h"
 
 namespace ffglqs {
 
@@ -52,6 +53,7 @@ class Plugin : public CFFGLPlugin {
   std::string fragmentCode_;
   sdk::ShaderProgram mainShader_;
   sdk::FullscreenQuad quad_;
+  sdk::TextureSampler sampler_;
   bool glReady_ = false;
 };
 

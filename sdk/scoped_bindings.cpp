@@ -3,8 +3,11 @@
 namespace sdk {
 namespace {
 
-constexpr GLenum kSwitchedOff[5] = {GL_BLEND, GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST,
-                                    GL_CULL_FACE};
+// Each would clip, blend, discard or mask what a full-screen pass writes.
+constexpr GLenum kSwitchedOff[ScopedHostState::kSwitches] = {
+    GL_BLEND,      GL_SCISSOR_TEST,   GL_DEPTH_TEST,         GL_STENCIL_TEST,
+    GL_CULL_FACE,  GL_COLOR_LOGIC_OP, GL_RASTERIZER_DISCARD, GL_SAMPLE_ALPHA_TO_COVERAGE,
+    GL_SAMPLE_MASK};
 
 }  // namespace
 
@@ -19,7 +22,7 @@ ScopedFramebufferBinding::~ScopedFramebufferBinding() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
 }
 
-ScopedHostState::ScopedHostState() {
+ScopedHostState::ScopedHostState(GLuint sampler) {
   glGetIntegerv(GL_CURRENT_PROGRAM, &lastProgram_);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &lastActiveUnit_);
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray_);
@@ -29,24 +32,45 @@ ScopedHostState::ScopedHostState() {
   for (int unit = 0; unit < kUnits; ++unit) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTextures_[unit]);
+    glGetIntegerv(GL_SAMPLER_BINDING, &lastSamplers_[unit]);
+    glBindSampler(static_cast<GLuint>(unit), sampler);
   }
   glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kSwitches; ++i) {
     lastEnabled_[i] = glIsEnabled(kSwitchedOff[i]);
     glDisable(kSwitchedOff[i]);
   }
   glGetBooleanv(GL_COLOR_WRITEMASK, lastColorMask_);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // A host drawing wireframe would turn our full-screen passes into lines.
+  glGetIntegerv(GL_POLYGON_MODE, lastPolygonMode_);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  // With a host's pixel buffer bound, creating a render target would read
+  // its contents, and a read-back would write into it.
+  glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &lastPixelPackBuffer_);
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &lastPixelUnpackBuffer_);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &lastPackAlignment_);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastUnpackAlignment_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 ScopedHostState::~ScopedHostState() {
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kSwitches; ++i) {
     if (lastEnabled_[i]) glEnable(kSwitchedOff[i]);
   }
   glColorMask(lastColorMask_[0], lastColorMask_[1], lastColorMask_[2], lastColorMask_[3]);
+  glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(lastPolygonMode_[0]));
+  glPixelStorei(GL_PACK_ALIGNMENT, lastPackAlignment_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, lastUnpackAlignment_);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(lastPixelPackBuffer_));
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(lastPixelUnpackBuffer_));
   for (int unit = 0; unit < kUnits; ++unit) {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTextures_[unit]));
+    glBindSampler(static_cast<GLuint>(unit), static_cast<GLuint>(lastSamplers_[unit]));
   }
   glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
   glBindVertexArray(static_cast<GLuint>(lastVertexArray_));

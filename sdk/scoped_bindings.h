@@ -72,15 +72,19 @@ class ScopedViewport {
   GLint lastViewport_[4] = {};
 };
 
-// Everything a host may have set that a frame of ours touches: program,
-// active unit, the 2D textures on the units we use, framebuffers, viewport,
-// and the fixed-function switches our passes need off (blending, scissor,
-// depth, stencil, culling) with the colour mask on. One guard around a whole
-// host call sets those and gives the host its state back.
+// Everything a host may have set that a frame of ours touches or that would
+// change our picture: program, active unit, the 2D textures and sampler
+// objects on every unit, framebuffers, pixel buffers, viewport, polygon mode,
+// the fixed-function switches our passes need off (blending, scissor, depth,
+// stencil, culling, logic op, rasterizer discard, multisample coverage) with
+// the colour mask on. One guard around a whole host call sets those, binds
+// `sampler` on every unit so host textures are sampled through our own state,
+// and gives the host its state back.
 class ScopedHostState {
  public:
   static constexpr int kUnits = 16;
-  ScopedHostState();
+  static constexpr int kSwitches = 9;
+  explicit ScopedHostState(GLuint sampler);
   ~ScopedHostState();
   ScopedHostState(const ScopedHostState&) = delete;
   ScopedHostState& operator=(const ScopedHostState&) = delete;
@@ -89,11 +93,17 @@ class ScopedHostState {
   GLint lastProgram_ = 0;
   GLint lastActiveUnit_ = GL_TEXTURE0;
   GLint lastTextures_[kUnits] = {};
+  GLint lastSamplers_[kUnits] = {};
   GLint lastVertexArray_ = 0;
   GLint lastArrayBuffer_ = 0;
+  GLint lastPixelPackBuffer_ = 0;
+  GLint lastPixelUnpackBuffer_ = 0;
   GLint lastDrawFbo_ = 0;
   GLint lastReadFbo_ = 0;
-  GLboolean lastEnabled_[5] = {};
+  GLint lastPolygonMode_[2] = {GL_FILL, GL_FILL};
+  GLint lastPackAlignment_ = 4;
+  GLint lastUnpackAlignment_ = 4;
+  GLboolean lastEnabled_[kSwitches] = {};
   GLboolean lastColorMask_[4] = {};
   ScopedViewport viewport_;
 };

@@ -7,8 +7,9 @@
 vec3 straightRGB( vec4 pm ) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3( 0.0 ); }
 
 // The pixel's starting values: uv, P, one pixel in uv (tx), the premultiplied
-// input s4, its alpha a, its straight colour s and its luma L.
-#define SETUP vec2 uv = i_uv / maxUV; vec2 P = toP( uv ); vec2 tx = 1.0 / resolution; vec4 s4 = srcPM( uv ); float a = s4.a; vec3 s = straightRGB( s4 ); float L = luma( s );
+// input s4, its alpha a, its straight colour s and its luma L. Here and in the
+// helpers below a resolution of zero counts as one pixel.
+#define SETUP vec2 uv = i_uv / maxUV; vec2 P = toP( uv ); vec2 tx = 1.0 / max( resolution, vec2( 1.0 ) ); vec4 s4 = srcPM( uv ); float a = s4.a; vec3 s = straightRGB( s4 ); float L = luma( s );
 
 vec3 S( vec2 p ) { return srcRGB( p ); }
 float LU( vec2 p ) { return luma( S( p ) ); }
@@ -44,7 +45,7 @@ float contrastF( float v, float c ) { return clamp( ( v - 0.5 ) * ( 1.0 + 2.0 * 
 // Sobel gradient magnitude of the input luma, r pixels between taps.
 float edgeMag( vec2 uv, float r )
 {
-  vec2 o = r / resolution;
+  vec2 o = r / max( resolution, vec2( 1.0 ) );
   float tl = LU( uv + vec2( -o.x, o.y ) );
   float tc = LU( uv + vec2( 0.0, o.y ) );
   float tr = LU( uv + vec2( o.x, o.y ) );
@@ -66,7 +67,7 @@ vec3 blurR( vec2 uv, float r )
   for ( int i = 0; i < 8; i++ )
   {
     float ang = float( i ) * 0.785398 + 0.39;
-    vec2 d = vec2( cos( ang ), sin( ang ) ) / resolution;
+    vec2 d = vec2( cos( ang ), sin( ang ) ) / max( resolution, vec2( 1.0 ) );
     sum += S( uv + d * r );
     sum += S( uv + d * r * 0.5 ) * 1.5;
   }
@@ -100,10 +101,11 @@ vec2 vor( vec2 q )
 }
 
 // The pixel's output: 3D volume shading, then Mix cross-fades colour and
-// coverage separately from the untouched input; always valid premultiplied.
+// coverage separately from the host's untouched input (not the stabilised
+// 8-bit copy, so Mix 0 gives back the host's pixel); always valid premultiplied.
 vec4 finish( vec3 col, float alpha, vec2 uv )
 {
-  vec4 o = srcPM( uv );
+  vec4 o = hostPM( uv );
   vec3 orig = straightRGB( o );
   vec3 shaded = clamp( vol3D( clamp( col, 0.0, 1.0 ), uv, Volume_3D ), 0.0, 1.0 );
   vec3 c = mix( orig, shaded, Mix );

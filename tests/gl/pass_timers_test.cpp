@@ -78,10 +78,14 @@ TEST_F(PassTimersTest, ReportEveryThirtyFramesWithEightMeans) {
   ASSERT_EQ(first.size(), 8u) << lines_[0];
   EXPECT_GT(first[5], 0.0) << "main cleared a 1024 x 1024 target eight times a frame";
 
-  // Thirty frames that time no group: the sums started again from zero.
-  for (int frame = 0; frame < 30; ++frame) timers_.Report();
+  // Frames that time no group do not count; thirty timed ones report again.
+  for (int frame = 0; frame < 45; ++frame) timers_.Report();
+  EXPECT_EQ(lines_.size(), 1u);
+  for (int frame = 0; frame < 30; ++frame) Frame(timers_);
   ASSERT_EQ(lines_.size(), 2u);
-  EXPECT_EQ(ReportValues(lines_[1]), std::vector<double>(8, 0.0)) << lines_[1];
+  const std::vector<double> second = ReportValues(lines_[1]);
+  ASSERT_EQ(second.size(), 8u) << lines_[1];
+  EXPECT_GT(second[5], 0.0);
 }
 
 TEST_F(PassTimersTest, OffTimesNothing) {
@@ -142,8 +146,12 @@ TEST_F(PassTimersTest, HostQueryKeepsRunningAndOurGroupsGoUntimed) {
   glGetQueryObjectui64v(hostQuery, GL_QUERY_RESULT, &hostNanoseconds);
   EXPECT_GT(hostNanoseconds, 0u);
   glDeleteQueries(1, &hostQuery);
+  EXPECT_TRUE(lines_.empty()) << "untimed frames do not count towards a report";
+  for (int frame = 0; frame < 30; ++frame) Frame(timers_);
   ASSERT_EQ(lines_.size(), 1u);
-  EXPECT_EQ(ReportValues(lines_[0]), std::vector<double>(8, 0.0)) << lines_[0];
+  const std::vector<double> values = ReportValues(lines_[0]);
+  ASSERT_EQ(values.size(), 8u) << lines_[0];
+  EXPECT_GT(values[5], 0.0) << "the thirty frames were all timed";
 }
 
 // Checked in a process that starts with FX_PASS_TIMES set to an empty value

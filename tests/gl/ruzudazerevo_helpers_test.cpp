@@ -288,4 +288,24 @@ TEST_F(DodeHelpersTest, SetupStartsThePixel) {
   ExpectCases(*program, place, withInput(FlatTexture(2, 2, {0.1f, 0.2f, 0.3f, 0.5f})));
 }
 
+// A resolution of zero (a host that never announced a viewport) counts as
+// one pixel: finite steps, finite taps.
+TEST_F(DodeHelpersTest, ZeroResolutionCountsAsOnePixel) {
+  glsl_test::LibraryProgram* program = Helpers();
+  ASSERT_NE(program, nullptr);
+  const GLuint flat = FlatTexture(4, 4, {0.15f, 0.3f, 0.45f, 0.5f});
+  const auto zeroResolution = [flat](sdk::ShaderProgram& p) {
+    BindSampler(p, "inputTexture", 0, flat);
+    p.Set("resolution", 0.0f, 0.0f);
+  };
+  std::vector<Case> cases;
+  // P.x is uv.x times an aspect of 0 / 1.
+  for (int c = 0; c < 4; ++c) {
+    cases.push_back({"SETUP's one pixel", Eval(kSetupPlace, {}), {0.0f, 0.5f, 1.0f, 1.0f}});
+  }
+  cases.push_back({"edgeMag", Eval(kEdgeMag, {0.5f, 0.5f, 3.0f, 0}), {0, 0, 0, 0}});
+  cases.push_back({"blurR", Eval(kBlur, {0.4f, 0.6f, 7.0f, 0}), {0.3f, 0.6f, 0.9f, 0}});
+  ExpectCases(*program, cases, zeroResolution);
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
+
+#include "tests/gl/picture_check.h"
 
 namespace smoke_host {
 namespace {
@@ -20,10 +23,6 @@ bool InsideFigure(float x, float y, const Figure& figure) {
   const float headX = figure.left + 0.5f * kBodyWidth;
   const float headY = figure.bottom + kBodyHeight + 0.9f * kHeadRadius;
   return std::hypot(x - headX, y - headY) < kHeadRadius;
-}
-
-float StraightChannel(const float* pixel, int channel) {
-  return pixel[3] > 1e-4f ? pixel[channel] / pixel[3] : 0.0f;
 }
 
 }  // namespace
@@ -121,18 +120,40 @@ void SmokeHost::SetInput(const hostkit::Image& picture) {
   }
 }
 
-hostkit::FloatImage SmokeHost::Render(int index, double hostTime) {
+bool SmokeHost::AnnounceViewport(int index, const ffgl::Viewport& viewport) {
+  return host_->Resize(instances_.at(static_cast<size_t>(index)).handle, viewport);
+}
+
+bool SmokeHost::SetTime(int index, double hostTime) {
+  return host_->SetTime(instances_.at(static_cast<size_t>(index)).handle, hostTime);
+}
+
+uint32_t SmokeHost::Draw(int index) {
   Instance& instance = instances_.at(static_cast<size_t>(index));
-  EXPECT_TRUE(host_->SetTime(instance.handle, hostTime));
   // An opaque colour the plug-in must cover everywhere.
   instance.output.Clear(1.0f, 0.0f, 1.0f, 1.0f);
   // A host binds its framebuffer and viewport before it asks for a frame.
   glBindFramebuffer(GL_FRAMEBUFFER, instance.output.Fbo());
   glViewport(0, 0, static_cast<GLsizei>(kWidth), static_cast<GLsizei>(kHeight));
-  EXPECT_EQ(host_->ProcessOpenGL(instance.handle, {input_.AsInput()}, instance.output.Fbo()),
-            ffgl::kSuccess);
+  const uint32_t result =
+      host_->ProcessOpenGL(instance.handle, {input_.AsInput()}, instance.output.Fbo());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return instance.output.ReadFloat();
+  return result;
+}
+
+void SmokeHost::SetInputTexture(hostkit::HostTexture texture) {
+  input_.Release();
+  input_ = std::move(texture);
+}
+
+hostkit::FloatImage SmokeHost::Picture(int index) const {
+  return instances_.at(static_cast<size_t>(index)).output.ReadFloat();
+}
+
+hostkit::FloatImage SmokeHost::Render(int index, double hostTime) {
+  EXPECT_TRUE(SetTime(index, hostTime));
+  EXPECT_EQ(Draw(index), ffgl::kSuccess);
+  return Picture(index);
 }
 
 void SmokeHost::Release() {
@@ -174,9 +195,9 @@ Sequence RenderSequence(const std::vector<Track>& tracks, double startTime,
 }
 
 float Chroma(const float* pixel) {
-  const float r = StraightChannel(pixel, 0);
-  const float g = StraightChannel(pixel, 1);
-  const float b = StraightChannel(pixel, 2);
+  const float r = fxtest::StraightChannel(pixel, 0);
+  const float g = fxtest::StraightChannel(pixel, 1);
+  const float b = fxtest::StraightChannel(pixel, 2);
   return std::max({r, g, b}) - std::min({r, g, b});
 }
 
@@ -308,20 +329,6 @@ Centroid AlphaCentroid(const hostkit::FloatImage& picture) {
 
 Centroid AlphaCentroid(const hostkit::Image& picture) {
   return CentroidOf(picture, [](const uint8_t* p) { return p[3] / 255.0; });
-}
-
-hostkit::Image ToStraight8(const hostkit::FloatImage& picture) {
-  hostkit::Image image(picture.width, picture.height);
-  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-    const float* p = &picture.rgba[i];
-    const float alpha = std::clamp(p[3], 0.0f, 1.0f);
-    for (int c = 0; c < 3; ++c) {
-      const float straight = std::clamp(StraightChannel(p, c), 0.0f, 1.0f);
-      image.rgba[i + c] = static_cast<uint8_t>(std::lround(straight * 255.0f));
-    }
-    image.rgba[i + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
-  }
-  return image;
 }
 
 }  // namespace smoke_host

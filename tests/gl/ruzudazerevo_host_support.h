@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/gl/picture_check.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/host_framebuffer.h"
 #include "tools/hostkit/host_texture.h"
@@ -75,8 +76,20 @@ class SmokeHost {
   std::vector<ParameterEnds> AllParameterEnds() const;
 
   void SetInput(const hostkit::Image& picture);
-  // Sends the host time, binds the instance's framebuffer and viewport and
-  // asks for a frame; returns the picture, top row first.
+  // Replaces the input with a texture the caller made (the host owns it).
+  void SetInputTexture(hostkit::HostTexture texture);
+  uint32_t InputTextureId() const { return input_.Id(); }
+  // Tells the plug-in a new viewport (the resize call); Draw keeps drawing
+  // at kWidth x kHeight, as a host that announces one size and draws another.
+  bool AnnounceViewport(int instance, const ffgl::Viewport& viewport);
+  // The plug-in's answer to the host time.
+  bool SetTime(int instance, double hostTime);
+  // Binds the instance's framebuffer and viewport and asks for a frame;
+  // returns the plug-in's result code.
+  uint32_t Draw(int instance);
+  // The instance's framebuffer, top row first.
+  hostkit::FloatImage Picture(int instance) const;
+  // Sends the host time and draws, expecting success; returns the picture.
   hostkit::FloatImage Render(int instance, double hostTime);
 
   // Deinstantiates every instance and releases the host's GL objects.
@@ -156,6 +169,6 @@ Centroid AlphaCentroid(const hostkit::FloatImage& picture);
 Centroid AlphaCentroid(const hostkit::Image& picture);
 
 // The picture as straight 8-bit RGBA, for a PNG file.
-hostkit::Image ToStraight8(const hostkit::FloatImage& picture);
+using fxtest::ToStraight8;
 
 }  // namespace smoke_host

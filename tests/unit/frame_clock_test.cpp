@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -26,7 +27,10 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
       {4096.01, 0.01f, 0.0f},   // standing
       {4099.01, 3.01f, 0.25f},  // jump of 3 s, capped
       {4098.0, 2.0f, 0.0f},     // back
-      {std::numeric_limits<double>::quiet_NaN(), 0.0f, 0.0f},
+      // Not a number, then infinite: ignored, the clock stands where it was.
+      {std::numeric_limits<double>::quiet_NaN(), 2.0f, 0.0f},
+      {std::numeric_limits<double>::infinity(), 2.0f, 0.0f},
+      {4098.5, 2.5f, 0.25f},  // the next real time counts from there
   };
   sdk::FrameClock clock;
   int expectedFrame = 0;
@@ -35,10 +39,6 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
     clock.Advance(true, 0);
     ++expectedFrame;
     EXPECT_EQ(clock.Frame(), expectedFrame);
-    if (std::isnan(step.hostTime)) {
-      EXPECT_EQ(clock.DeltaTime(), 0.0f);
-      continue;
-    }
     EXPECT_NEAR(clock.Time(), step.time, 1e-3) << "host time " << step.hostTime;
     if (expectedFrame == 1) {
       EXPECT_EQ(clock.DeltaTime(), 0.25f);  // ...so it is capped
@@ -61,6 +61,44 @@ TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
   clock.Advance(false, start + 9 * kSecond);
   EXPECT_NEAR(clock.DeltaTime(), -1.0f, 1e-4);
   EXPECT_EQ(clock.Frame(), 3);
+}
+
+// After a day and after a month of uptime, frames at 60 fps still get
+// distinct, evenly spaced times, across the clock's wrap too.
+TEST(FrameClock, NormalClockKeepsItsResolutionInLongSessions) {
+  constexpr int64_t kDay = int64_t{86400} * kSecond;
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kWrap = 1024.0;
+  for (const int64_t uptime : {kDay, 30 * kDay}) {
+    sdk::FrameClock clock;
+    const int64_t start = clock.StartNanoseconds();
+    const int64_t first = start + uptime;
+    // Eighteen minutes of frames reach across one wrap.
+    const int frames = 18 * 60 * 60;
+    int wraps = 0;
+    double worstStep = 0.0;
+    double worstDelta = 0.0;
+    float previous = 0.0f;
+    for (int frame = 0; frame < frames; ++frame) {
+      const int64_t now = first + frame * kSecond / 60;
+      clock.Advance(false, now);
+      if (frame > 0) {
+        double step = static_cast<double>(clock.Time()) - previous;
+        if (step < 0.0) {
+          ++wraps;
+          step += kWrap;
+        }
+        worstStep = std::max(worstStep, std::fabs(step - kFrame));
+        worstDelta = std::max(worstDelta, std::fabs(clock.DeltaTime() - kFrame));
+      }
+      previous = clock.Time();
+    }
+    SCOPED_TRACE(uptime / kDay);
+    EXPECT_EQ(wraps, 1);
+    EXPECT_LT(worstStep, 1e-4) << "seconds off an even 1/60 s step";
+    EXPECT_LT(worstDelta, 1e-4) << "deltaTime, including the frame of the wrap";
+    EXPECT_LT(clock.Time(), kWrap);
+  }
 }
 
 TEST(FrameClock, HostDataKeepsItsLastValues) {

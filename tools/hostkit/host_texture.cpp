@@ -66,6 +66,10 @@ HostTexture HostTexture::CreateRGBAFloat(const FloatImage& picture, uint32_t all
   return Create(picture, GL_RGBA32F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
+HostTexture HostTexture::CreateRGBAHalf(const FloatImage& picture) {
+  return Create(picture, GL_RGBA16F, GL_FLOAT, 0, 0);
+}
+
 void HostTexture::Update(const Image& picture) {
   if (id_ == 0 || picture.width != width_ || picture.height != height_) return;
   ScopedTexture2DBinding binding;

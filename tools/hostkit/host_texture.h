@@ -24,6 +24,8 @@ class HostTexture {
                                  uint32_t allocatedHeight = 0);
   static HostTexture CreateRGBAFloat(const FloatImage& picture, uint32_t allocatedWidth = 0,
                                      uint32_t allocatedHeight = 0);
+  // Half-float storage, as hosts often hand over their float pictures.
+  static HostTexture CreateRGBAHalf(const FloatImage& picture);
 
   // Replaces the picture; it must have the size the texture was made with.
   void Update(const Image& picture);

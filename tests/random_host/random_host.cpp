@@ -1,0 +1,458 @@
+// A randomized host: a seeded sequence of plugMain calls on the real library,
+// with every function code, valid and invalid; parameter values that are not
+// numbers, infinite, denormal or huge; pictures from 1 x 1 to 4096 x 2160 in
+// textures as large or larger; 0, 1 or 2 inputs; null structures; three
+// instance slots made and destroyed in any order; and time that jumps. After
+// every frame no GL error may be left and the output must be valid
+// premultiplied colour without NaN. The first fault stops the run with the
+// seed and the call that found it.
+//
+// usage: fx_random_host [--seed N] [--calls N] [--large-frames N] [--plugin PATH]
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/hostkit/ffgl_host.h"
+#include "tools/hostkit/headless_gl_context.h"
+#include "tools/hostkit/host_framebuffer.h"
+#include "tools/hostkit/host_texture.h"
+#include "tools/hostkit/plugin_library.h"
+
+namespace {
+
+using ffgl::FFMixed;
+
+constexpr int kSlots = 3;
+// Frames larger than this many pixels take seconds on a software renderer; a
+// run draws only as many as --large-frames allows.
+constexpr uint64_t kLargeFramePixels = 1u << 20;
+
+struct Options {
+  uint64_t seed = 1;
+  long calls = 2000;
+  int largeFrames = 1;
+  std::string plugin = FX_PLUGIN_PATH;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    if (name == "--seed") {
+      options->seed = std::strtoull(argv[i + 1], nullptr, 10);
+    } else if (name == "--calls") {
+      options->calls = std::strtol(argv[i + 1], nullptr, 10);
+    } else if (name == "--large-frames") {
+      options->largeFrames = std::atoi(argv[i + 1]);
+    } else if (name == "--plugin") {
+      options->plugin = argv[i + 1];
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && options->calls > 0;
+}
+
+class Random {
+ public:
+  explicit Random(uint64_t seed) : engine_(seed) {}
+
+  uint32_t Below(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(engine_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(engine_); }
+  float Uniform(float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(engine_);
+  }
+  template <typename T, size_t N>
+  const T& Pick(const std::array<T, N>& choices) {
+    return choices[Below(static_cast<uint32_t>(N))];
+  }
+
+  float WildFloat() {
+    static const std::array<float, 11> kWild = {std::numeric_limits<float>::quiet_NaN(),
+                                                std::numeric_limits<float>::infinity(),
+                                                -std::numeric_limits<float>::infinity(),
+                                                std::numeric_limits<float>::denorm_min(),
+                                                1e-40f,
+                                                -0.0f,
+                                                3e38f,
+                                                -3e38f,
+                                                0.0f,
+                                                1.0f,
+                                                0.5f};
+    return Chance(0.5) ? Pick(kWild) : Uniform(-2.0f, 3.0f);
+  }
+  uint32_t WildIndex(uint32_t count) {
+    const std::array<uint32_t, 6> kEdges = {0,         count - 1,   count,
+                                            count + 1, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    return Chance(0.7) ? Below(count) : Pick(kEdges);
+  }
+  // A side of a picture or viewport: mostly small, sometimes odd or large.
+  uint32_t Side(uint32_t largest) {
+    const uint32_t roll = Below(100);
+    if (roll < 70) return 1 + Below(64);
+    if (roll < 90) return 1 + Below(400);
+    if (roll < 97) return 1 + 2 * Below(largest / 2);
+    return largest;
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// Function codes whose input is a pointer: a host gives a valid structure or
+// null, never an integer, to these.
+bool TakesPointer(uint32_t code) {
+  switch (code) {
+    case ffgl::kSetParameter:
+    case ffgl::kProcessOpenGL:
+    case ffgl::kInstantiateGL:
+    case ffgl::kSetTime:
+    case ffgl::kResize:
+    case ffgl::kGetParameterElementName:
+    case ffgl::kGetParameterElementValue:
+    case ffgl::kSetParameterElementValue:
+    case ffgl::kSetBeatInfo:
+    case ffgl::kSetHostInfo:
+    case ffgl::kGetRange:
+    case ffgl::kGetParameterDisplayName:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::array<uint32_t, 40> kCodes = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,         18,  19,
+    20, 21, 22, 23, 24, 30, 31, 33, 34, 35, 36, 37, 38, 39, 40, 41, 51, 0xFFFFFFFF, 100, 52};
+
+class RandomHost {
+ public:
+  RandomHost(const Options& options, const hostkit::FfglHost& host)
+      : options_(options), host_(host), random_(options.seed) {}
+
+  // Runs the calls; false at the first fault, which has been printed.
+  bool Run() {
+    for (call_ = 0; call_ < options_.calls; ++call_) {
+      if (!Step()) return false;
+    }
+    for (void*& slot : slots_) {
+      if (slot != nullptr) host_.Deinstantiate(slot);
+      slot = nullptr;
+    }
+    host_.Deinitialise();
+    std::printf("random host: seed %" PRIu64 ", %ld calls, %d frames drawn, %d refused\n",
+                options_.seed, options_.calls, framesDrawn_, framesRefused_);
+    return Check(glGetError() == GL_NO_ERROR, "a GL error after the last call");
+  }
+
+ private:
+  bool Check(bool ok, const std::string& what) {
+    if (!ok) {
+      std::fprintf(stderr, "random host: seed %" PRIu64 ", call %ld: %s\n", options_.seed, call_,
+                   what.c_str());
+    }
+    return ok;
+  }
+
+  // An instance pointer as a careless host may send it: a live one, null, a
+  // destroyed one or the address of something that is no instance.
+  void* AnyInstance() {
+    switch (random_.Below(6)) {
+      case 0:
+        return nullptr;
+      case 1:
+        return staleInstance_;
+      case 2:
+        return &scratch_;
+      default:
+        return slots_[random_.Below(kSlots)];
+    }
+  }
+
+  bool Step() {
+    // Frames and GL set-up are the costly calls on a software renderer.
+    const uint32_t roll = random_.Below(100);
+    if (roll < 10) return Frame();
+    if (roll < 13) return Instantiate();
+    if (roll < 15) return Deinstantiate();
+    if (roll < 44) return SetParameter();
+    if (roll < 54) return SetTime();
+    if (roll < 59) return SetBeat();
+    if (roll < 64) return Resize();
+    return AnyCode();
+  }
+
+  bool Instantiate() {
+    const int slot = static_cast<int>(random_.Below(kSlots));
+    if (slots_[slot] != nullptr) return true;
+    ffgl::Viewport viewport{0, 0, random_.Side(4096), random_.Side(2160)};
+    if (random_.Chance(0.05)) viewport.width = 0;
+    if (random_.Chance(0.05)) {
+      return Check(host_.Call(ffgl::kInstantiateGL, ffgl::MixedFromPointer(nullptr)).UIntValue ==
+                       ffgl::kFailure,
+                   "instantiate without a viewport did not fail");
+    }
+    slots_[slot] = host_.Instantiate(viewport);
+    return Check(glGetError() == GL_NO_ERROR, "a GL error after instantiate");
+  }
+
+  bool Deinstantiate() {
+    const int slot = static_cast<int>(random_.Below(kSlots));
+    if (slots_[slot] == nullptr) {
+      // A destroyed instance's address may since have been given to a new one.
+      void* gone = IsLive(staleInstance_) ? nullptr : staleInstance_;
+      return Check(!host_.Deinstantiate(random_.Chance(0.5) ? gone : nullptr),
+                   "deinstantiate of no instance succeeded");
+    }
+    const bool done = host_.Deinstantiate(slots_[slot]);
+    staleInstance_ = slots_[slot];
+    slots_[slot] = nullptr;
+    return Check(done, "deinstantiate of a live instance failed") &&
+           Check(glGetError() == GL_NO_ERROR, "a GL error after deinstantiate");
+  }
+
+  bool SetParameter() {
+    const uint32_t count = host_.ParameterCount();
+    void* instance = AnyInstance();
+    if (random_.Chance(0.05)) {
+      return Check(
+          host_.Call(ffgl::kSetParameter, ffgl::MixedFromPointer(nullptr), instance).UIntValue ==
+              ffgl::kFailure,
+          "set parameter without a structure did not fail");
+    }
+    host_.SetParameter(instance, random_.WildIndex(count), random_.WildFloat());
+    return true;
+  }
+
+  bool SetTime() {
+    static const std::array<double, 6> kJumps = {std::numeric_limits<double>::quiet_NaN(),
+                                                 std::numeric_limits<double>::infinity(),
+                                                 -std::numeric_limits<double>::infinity(),
+                                                 -3600.0,
+                                                 86400.0 * 30,
+                                                 1e300};
+    const uint32_t roll = random_.Below(10);
+    if (roll < 6) {
+      hostTime_ += 1.0 / 60.0;
+    } else if (roll < 8) {
+      hostTime_ += random_.Uniform(-2.0f, 5.0f);
+    } else {
+      const double jump = random_.Pick(kJumps);
+      if (std::isfinite(jump) && random_.Chance(0.5)) hostTime_ += jump;
+      host_.SetTime(AnyInstance(), jump);
+      return true;
+    }
+    host_.SetTime(AnyInstance(), hostTime_);
+    return true;
+  }
+
+  bool SetBeat() {
+    host_.SetBeatInfo(AnyInstance(), random_.WildFloat(), random_.WildFloat());
+    return true;
+  }
+
+  bool Resize() {
+    if (random_.Chance(0.1)) {
+      host_.Call(ffgl::kResize, ffgl::MixedFromPointer(nullptr), AnyInstance());
+      return true;
+    }
+    host_.Resize(AnyInstance(), ffgl::Viewport{0, 0, random_.Side(4096), random_.Side(2160)});
+    return true;
+  }
+
+  // Any code at all, with an input the code could take: a zeroed structure
+  // or null for the codes that read a pointer, any integer for the others.
+  bool AnyCode() {
+    const uint32_t code = random_.Pick(kCodes);
+    // Instances are made only where the run keeps track of them.
+    if (code == ffgl::kInstantiateGL) return Instantiate();
+    FFMixed input = ffgl::MixedFromPointer(nullptr);
+    if (TakesPointer(code)) {
+      scratch_.fill(0);
+      if (random_.Chance(0.7)) input = ffgl::MixedFromPointer(scratch_.data());
+    } else {
+      input.UIntValue = random_.WildIndex(40);
+    }
+    void* instance = AnyInstance();
+    const bool alive = instance != nullptr && IsLive(instance);
+    const uint32_t result = host_.Call(code, input, instance).UIntValue;
+    if (code == ffgl::kDeinstantiateGL && alive && result == ffgl::kSuccess) Forget(instance);
+    // Codes that need an instance fail without a live one.
+    const bool needsInstance = code == ffgl::kProcessOpenGL || code == ffgl::kDeinstantiateGL ||
+                               code == ffgl::kSetParameter || code == ffgl::kGetParameter ||
+                               code == ffgl::kSetTime || code == ffgl::kResize ||
+                               code == ffgl::kSetBeatInfo;
+    if (needsInstance && !alive) {
+      if (!Check(result == ffgl::kFailure,
+                 "code " + std::to_string(code) + " succeeded without a live instance")) {
+        return false;
+      }
+    }
+    return Check(glGetError() == GL_NO_ERROR, "a GL error after code " + std::to_string(code));
+  }
+
+  // A live instance when there is one, else null.
+  void* AnyLiveInstance() {
+    std::vector<void*> live;
+    for (void* slot : slots_) {
+      if (slot != nullptr) live.push_back(slot);
+    }
+    return live.empty() ? nullptr : live[random_.Below(static_cast<uint32_t>(live.size()))];
+  }
+
+  bool IsLive(void* instance) const {
+    for (void* slot : slots_) {
+      if (slot == instance) return true;
+    }
+    return false;
+  }
+  void Forget(void* instance) {
+    for (void*& slot : slots_) {
+      if (slot == instance) slot = nullptr;
+    }
+    staleInstance_ = instance;
+  }
+
+  hostkit::HostTexture MakeInput(uint32_t width, uint32_t height) {
+    // Textures larger than the picture, now and then.
+    const uint32_t allocatedWidth = random_.Chance(0.3) ? width + random_.Below(64) : width;
+    const uint32_t allocatedHeight = random_.Chance(0.3) ? height + random_.Below(64) : height;
+    if (random_.Chance(0.2)) {
+      hostkit::FloatImage picture(width, height);
+      for (float& channel : picture.rgba)
+        channel = random_.Chance(0.01) ? random_.WildFloat() : random_.Uniform(0, 1);
+      return hostkit::HostTexture::CreateRGBAFloat(picture, allocatedWidth, allocatedHeight);
+    }
+    hostkit::Image picture(width, height);
+    for (uint8_t& channel : picture.rgba) channel = static_cast<uint8_t>(random_.Below(256));
+    return hostkit::HostTexture::CreateRGBA8(picture, allocatedWidth, allocatedHeight);
+  }
+
+  bool Frame() {
+    void* instance = random_.Chance(0.9) ? AnyLiveInstance() : AnyInstance();
+    uint32_t width = random_.Side(4096);
+    uint32_t height = random_.Side(2160);
+    if (static_cast<uint64_t>(width) * height > kLargeFramePixels) {
+      if (largeFramesLeft_ == 0) {
+        width = 1 + random_.Below(300);
+        height = 1 + random_.Below(300);
+      } else {
+        --largeFramesLeft_;
+      }
+    }
+    std::string error;
+    hostkit::HostFramebuffer output = hostkit::HostFramebuffer::Create(
+        width, height, hostkit::HostFramebuffer::Format::kRGBA32F, &error);
+    if (!Check(output.Fbo() != 0, "the host framebuffer: " + error)) return false;
+    output.Clear(0.25f, 0.5f, 0.0f, 0.5f);
+
+    // Pictures as large as the frame's only in the few large frames.
+    const bool large = static_cast<uint64_t>(width) * height > kLargeFramePixels;
+    const uint32_t largestInput = large ? 4096 : 1024;
+    const uint32_t inputCount = random_.Below(3);
+    std::vector<hostkit::HostTexture> textures;
+    for (uint32_t i = 0; i < inputCount; ++i) {
+      const uint32_t inputWidth = random_.Chance(0.5) ? width : random_.Side(4096);
+      const uint32_t inputHeight = random_.Chance(0.5) ? height : random_.Side(2160);
+      textures.push_back(
+          MakeInput(std::min(inputWidth, largestInput), std::min(inputHeight, largestInput)));
+    }
+    std::vector<ffgl::TextureStruct> structs;
+    for (const hostkit::HostTexture& texture : textures) {
+      const hostkit::InputTexture input = texture.AsInput();
+      structs.push_back(
+          {input.width, input.height, input.allocatedWidth, input.allocatedHeight, input.handle});
+    }
+    std::vector<ffgl::TextureStruct*> pointers;
+    for (ffgl::TextureStruct& s : structs) pointers.push_back(&s);
+    if (!pointers.empty() && random_.Chance(0.05)) pointers[0] = nullptr;
+    ffgl::ProcessOpenGLStruct frame{inputCount, pointers.empty() ? nullptr : pointers.data(),
+                                    output.Fbo()};
+    if (random_.Chance(0.05)) frame.inputTextures = nullptr;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, output.Fbo());
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    const bool nullFrame = random_.Chance(0.03);
+    const uint32_t result =
+        host_
+            .Call(ffgl::kProcessOpenGL, ffgl::MixedFromPointer(nullFrame ? nullptr : &frame),
+                  instance)
+            .UIntValue;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum glError = glGetError();
+    bool ok = Check(glError == GL_NO_ERROR, "GL error " + std::to_string(glError) +
+                                                " left by a frame of " + std::to_string(width) +
+                                                " x " + std::to_string(height));
+    (result == ffgl::kSuccess ? framesDrawn_ : framesRefused_) += 1;
+    if (ok && result == ffgl::kSuccess) ok = CheckPicture(output.ReadFloat());
+    output.Release();
+    for (hostkit::HostTexture& texture : textures) texture.Release();
+    return ok;
+  }
+
+  bool CheckPicture(const hostkit::FloatImage& picture) {
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+      const float* p = &picture.rgba[i];
+      const bool valid = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
+                         std::isfinite(p[3]) && p[3] >= 0.0f && p[3] <= 1.0f && p[0] >= 0.0f &&
+                         p[1] >= 0.0f && p[2] >= 0.0f && p[0] <= p[3] + 1e-6f &&
+                         p[1] <= p[3] + 1e-6f && p[2] <= p[3] + 1e-6f;
+      if (!valid) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "pixel %zu of a %u x %u frame is (%g, %g, %g, %g), not valid premultiplied",
+                      i / 4, picture.width, picture.height, p[0], p[1], p[2], p[3]);
+        return Check(false, text);
+      }
+    }
+    return true;
+  }
+
+  const Options& options_;
+  const hostkit::FfglHost& host_;
+  Random random_;
+  long call_ = 0;
+  std::array<void*, kSlots> slots_ = {};
+  void* staleInstance_ = nullptr;
+  std::array<uint8_t, 256> scratch_ = {};
+  double hostTime_ = 100.0;
+  int largeFramesLeft_ = options_.largeFrames;
+  int framesDrawn_ = 0;
+  int framesRefused_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: %s [--seed N] [--calls N] [--large-frames N] [--plugin PATH]\n",
+                 argv[0]);
+    return 2;
+  }
+  std::string error;
+  std::unique_ptr<hostkit::HeadlessGLContext> context = hostkit::HeadlessGLContext::Create(&error);
+  if (!context) {
+    std::fprintf(stderr, "random host: no GL context: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<hostkit::PluginLibrary> library =
+      hostkit::PluginLibrary::Open(options.plugin, &error);
+  if (!library) {
+    std::fprintf(stderr, "random host: %s\n", error.c_str());
+    return 1;
+  }
+  const hostkit::FfglHost host(library->PlugMain());
+  RandomHost randomHost(options, host);
+  return randomHost.Run() ? 0 : 1;
+}
