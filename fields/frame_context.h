@@ -21,6 +21,7 @@ struct FrameParams {
   float motionMode = 0.0f;
   float motion = 1.0f;
   float inertia = 1.0f;
+  float studio3D = 0.0f;
   float motionFieldSens = 0.5f;
   float motionFieldDecay = 0.9f;
   float revealSens = 0.6f;

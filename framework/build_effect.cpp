@@ -70,6 +70,11 @@ void FXBase::BuildEffect(std::string_view code, bool make3D, int defaultDebrisMa
   const fx::ShaderSwitches switches{options_.genericInertia, make3D, options_.motionReveal,
                                     options_.brandKit};
   SetFragmentShader(fx::BuildMainFragmentCode(code, switches));
+  if (make3D) {
+    fx::ShaderSwitches without3D = switches;
+    without3D.make3D = false;
+    options_.mainWithout3DSource = fx::BuildMainFragmentCode(code, without3D);
+  }
   if (options_.pre) options_.preSource = fx::BuildPreSource(code);
   if (options_.state) options_.stateSource = fx::BuildStateSource(code);
 }

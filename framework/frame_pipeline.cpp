@@ -33,6 +33,7 @@ fx::FrameParams FXBase::ReadFrameParams() const {
   params.motionMode = ParamValueOr(standard::kMotionMode.name, 0.0f);
   params.motion = ParamValueOr(standard::kMotion.name, 1.0f);
   params.inertia = ParamValueOr(standard::kInertia.name, 1.0f);
+  params.studio3D = ParamValueOr(standard::kStudio3D.name, 0.0f);
   params.motionFieldSens = ParamValueOr(standard::kMotionSens.name, 0.5f);
   params.motionFieldDecay = ParamValueOr(standard::kMotionDecay.name, 0.9f);
   params.revealSens = ParamValueOr(standard::kMotionSens.name, 0.6f);
@@ -189,8 +190,16 @@ const sdk::RenderTarget* FXBase::ChooseScaledTarget() {
 }
 
 void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
-  sdk::ShaderProgram& program = MainShader();
+  // A branch no pixel takes still costs every pixel on GPUs that run both sides under a lane
+  // mask, so while Studio 3D is off the main pass draws with the program compiled without it.
+  const bool without3D = programs_.mainWithout3D.IsReady() && frame_.params.studio3D <= 0.001f;
+  sdk::ShaderProgram& program = without3D ? programs_.mainWithout3D : MainShader();
+  mainProgramInUse_ = &program;
   glUseProgram(program.GetGLID());
+  if (without3D) {
+    SendDefaultUniforms(program);
+    SendParams(program);
+  }
   std::optional<sdk::ScopedFramebufferBinding> targetBinding;
   std::optional<sdk::ScopedViewport> targetViewport;
   if (offscreenTarget != nullptr) {

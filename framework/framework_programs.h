@@ -12,6 +12,7 @@ struct FrameworkPrograms {
   sdk::ShaderProgram pre;
   sdk::ShaderProgram historyCapture;
   sdk::ShaderProgram inputStabiliser;
+  sdk::ShaderProgram mainWithout3D;
   // Compiled on first use; a failure is remembered until GL teardown.
   sdk::ShaderProgram reveal;
   sdk::ShaderProgram outputBlit;
@@ -21,7 +22,7 @@ struct FrameworkPrograms {
   void ReleaseAll() {
     fields.ReleaseAll();
     for (sdk::ShaderProgram* program :
-         {&state, &pre, &historyCapture, &inputStabiliser, &reveal, &outputBlit}) {
+         {&state, &pre, &historyCapture, &inputStabiliser, &mainWithout3D, &reveal, &outputBlit}) {
       program->Release();
     }
     revealFailed = false;

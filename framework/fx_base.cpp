@@ -39,6 +39,11 @@ bool FXBase::CompileFrameworkPrograms() {
       !p.state.Compile(sdk::kEffectVertexShader, BuildFragmentProgram(options_.stateSource))) {
     return false;
   }
+  if (!options_.mainWithout3DSource.empty() &&
+      !p.mainWithout3D.Compile(sdk::kEffectVertexShader,
+                               BuildFragmentProgram(options_.mainWithout3DSource))) {
+    return false;
+  }
   if (options_.pre &&
       !p.pre.Compile(sdk::kEffectVertexShader, BuildFragmentProgram(options_.preSource))) {
     return false;

@@ -57,6 +57,8 @@ class FXBase : public ffglqs::Effect {
   const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
   const fx::PoolReference& DebrisOutputReference() const { return debrisOutput_; }
   const debris::DebrisSystem& Debris() const { return debris_; }
+  // The program of this frame's main pass, for the hooks around the main draw.
+  sdk::ShaderProgram& MainProgramInUse() { return *mainProgramInUse_; }
 
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
@@ -81,6 +83,7 @@ class FXBase : public ffglqs::Effect {
   fx::PoolReference debrisOutput_;
   debris::DebrisSystem debris_;
   fx::PerfLog perfLog_;
+  sdk::ShaderProgram* mainProgramInUse_ = &MainShader();
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

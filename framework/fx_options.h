@@ -28,6 +28,9 @@ struct FXOptions {
 
   int defaultDebrisMaterial = 0;  // set by the build step
 
+  // The main program without the Studio 3D block, drawn while Studio_3D is off; assembled by
+  // the build step for effects that ask for the 3D look.
+  std::string mainWithout3DSource;
   std::string preSource;    // assembled by the build step when pre is on
   std::string stateSource;  // assembled by the build step when state is on
 };

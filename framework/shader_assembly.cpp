@@ -47,18 +47,23 @@ std::string SanitisedBody(std::string_view effectCopy, std::string_view entry) {
   return body;
 }
 
-// The pre and state programs: only their own define, the uniforms the library does not
-// declare, and an entry writing fxPre or fxState.
-std::string BuildMemorySource(std::string_view effectCode, std::string_view defineLine,
-                              std::string_view entry) {
-  std::string source(defineLine);
-  source +=
+// A program stage besides the main program: the uniforms the library does not declare, the
+// safe-math block, the sanitised library, the code and its entry.
+std::string StageCode(std::string_view code, std::string_view entry) {
+  std::string source =
       "vec2 fxUV;\n"
       "vec2 fxUV0;\n"
       "uniform sampler2D revealField;\n";
   source += fxglsl::safe_math_glsl;
-  source += SanitisedBody(ReplaceFirst(effectCode, kEffectMain, "void fxUnusedMainDor()"), entry);
+  source += SanitisedBody(code, entry);
   return source;
+}
+
+// The pre and state programs: only their own define and an entry writing fxPre or fxState.
+std::string BuildMemorySource(std::string_view effectCode, std::string_view defineLine,
+                              std::string_view entry) {
+  return std::string(defineLine) +
+         StageCode(ReplaceFirst(effectCode, kEffectMain, "void fxUnusedMainDor()"), entry);
 }
 
 }  // namespace
@@ -98,6 +103,8 @@ std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitc
 std::string BuildPreSource(std::string_view effectCode) {
   return BuildMemorySource(effectCode, "#define FX_PRE 1\n", fxglsl::pre_entry_glsl);
 }
+
+std::string BuildEffectStageCode(std::string_view code) { return StageCode(code, {}); }
 
 std::string BuildStateSource(std::string_view effectCode) {
   return BuildMemorySource(effectCode, "#define FX_STATE 1\n", fxglsl::state_entry_glsl);

@@ -35,4 +35,9 @@ std::string BuildPreSource(std::string_view effectCode);
 // As BuildPreSource with "#define FX_STATE 1" and an entry writing fxState.
 std::string BuildStateSource(std::string_view effectCode);
 
+// A stage of a program an effect draws itself (a vertex or a fragment shader; code brings its
+// own main): the declarations and the safe-math block of the pre program, then the sanitised
+// common library and the code.
+std::string BuildEffectStageCode(std::string_view code);
+
 }  // namespace fx

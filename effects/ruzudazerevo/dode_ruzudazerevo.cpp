@@ -1,6 +1,8 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
 #include "effects/ruzudazerevo/smoke_code.h"
+#include "framework/texture_units.h"
+#include "sdk/scoped_bindings.h"
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr int kEmitterTableHeight = 384;
 constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
 constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
+
+// The main program reads the smoke layer on the unit the framework keeps for it.
+constexpr fx::SamplerUnit kSmokeLayer{"smokeLayer", 7};
 
 }  // namespace
 
@@ -46,3 +51,50 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
 }
 
 DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
+
+FFResult DODE_Ruzudazerevo::Init() {
+  if (FXBase::Init() != FF_SUCCESS) return FF_FAIL;
+  const bool ready = smoke_.Initialise(BuildFragmentProgram(ruzudazerevo::PuffVertexCode()),
+                                       BuildFragmentProgram(ruzudazerevo::PuffFragmentCode()));
+  return ready ? FF_SUCCESS : FF_FAIL;
+}
+
+void DODE_Ruzudazerevo::Clean() {
+  smoke_.Release();
+  FXBase::Clean();
+}
+
+// The main pass has made its program current, bound its target with the main
+// render size as viewport, and bound the input, the fields and the table on
+// their units, where the puff program reads them too.
+void DODE_Ruzudazerevo::OnBeforeMainDraw() {
+  GLint mainViewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, mainViewport);
+  const fx::FrameContext& frame = CurrentFrame();
+  const bool drawn =
+      smoke_.Draw(mainViewport[2], mainViewport[3], [&](sdk::ShaderProgram& program) {
+        SendDefaultUniforms(program);
+        SendParams(program);
+        program.Set("resolution", static_cast<float>(mainViewport[2]),
+                    static_cast<float>(mainViewport[3]));
+        program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+        program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+        for (const fx::SamplerUnit& input :
+             {fx::units::kInput, fx::units::kMaskField, fx::units::kMotionField, fx::units::kPre,
+              fx::units::kPhysField}) {
+          program.Set(input.sampler, static_cast<int>(input.unit));
+        }
+      });
+  sdk::ShaderProgram& mainProgram = MainProgramInUse();
+  {
+    sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
+    glBindTexture(GL_TEXTURE_2D, drawn ? smoke_.Texture() : 0);
+  }
+  mainProgram.Set(kSmokeLayer.sampler, static_cast<int>(kSmokeLayer.unit));
+  mainProgram.Set("smokeLayerReady", drawn ? 1.0f : 0.0f);
+}
+
+void DODE_Ruzudazerevo::OnAfterMainDraw() {
+  sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}

@@ -1,13 +1,25 @@
 #include "effects/ruzudazerevo/smoke_code.h"
 
+#include "framework/shader_assembly.h"
 #include "ruzudazerevo_glsl.h"
 
 namespace ruzudazerevo {
 
+std::string PuffStageCode(std::string_view entry) {
+  std::string code(ruzudazerevo_glsl::smoke_puffs_glsl);
+  code += entry;
+  return fx::BuildEffectStageCode(code);
+}
+
 std::string SmokeEffectCode() {
   std::string code(ruzudazerevo_glsl::dode_helpers_glsl);
+  code += ruzudazerevo_glsl::smoke_puffs_glsl;
   code += ruzudazerevo_glsl::smoke_glsl;
   return code;
 }
+
+std::string PuffVertexCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_vert_glsl); }
+
+std::string PuffFragmentCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_frag_glsl); }
 
 }  // namespace ruzudazerevo

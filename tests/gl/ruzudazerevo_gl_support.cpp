@@ -33,6 +33,18 @@ std::string PreProgramText() {
                                    HostParameterNames());
 }
 
+std::string PuffVertexText() {
+  return sdk::BuildFragmentProgram(ruzudazerevo::PuffVertexCode(), HostParameterNames());
+}
+
+std::string PuffFragmentText() {
+  return sdk::BuildFragmentProgram(ruzudazerevo::PuffFragmentCode(), HostParameterNames());
+}
+
+std::string PuffStageText(const std::string& code) {
+  return sdk::BuildFragmentProgram(ruzudazerevo::PuffStageCode(code), HostParameterNames());
+}
+
 GLuint MakeFloatTexture(int width, int height, const std::vector<float>& rgba) {
   GLint lastTexture = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);

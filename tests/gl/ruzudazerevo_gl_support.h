@@ -19,6 +19,12 @@ const std::vector<std::string>& HostParameterNames();
 // Complete fragment texts (SDK headers included) of the main and pre programs.
 std::string MainProgramText();
 std::string PreProgramText();
+// Complete texts of the puff program's two stages.
+std::string PuffVertexText();
+std::string PuffFragmentText();
+// A stage of a test's own program: the SDK headers, the library and the puff
+// functions in front of code, which brings its own main.
+std::string PuffStageText(const std::string& code);
 
 // A float texture with nearest filtering, so a test knows exactly which texel
 // a lookup reads. rgba holds width * height texels, bottom row first.

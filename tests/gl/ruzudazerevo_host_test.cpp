@@ -54,7 +54,20 @@ Figure WalkingFigure(int frame) {
 
 // The instances of the walking figure's run, in the order they render each
 // frame; all but the first stop once their test has what it needs.
-enum WalkingTrack { kDefaults, kMixZero, kTwin, kAmountZero, kKeepZero, kFullFrame };
+enum WalkingTrack {
+  kDefaults,
+  kMixZero,
+  kTwin,
+  kAmountZero,
+  kKeepZero,
+  kFullFrame,
+  kNoInertia,
+  kStudio3D
+};
+
+// The second of walking over which the two Inertia settings are compared.
+constexpr int kInertiaFrom = 30;
+constexpr int kInertiaTo = 90;
 
 const Sequence& WalkingRun() {
   static const Sequence run = smoke_host::RenderSequence(
@@ -66,6 +79,8 @@ const Sequence& WalkingRun() {
           {{{"Keep", 0.0f}}, 8},
           // Spread and Inertia 0 keep every puff where its birth point says.
           {{{"Scope", 0.0f}, {"Spread", 0.0f}, {"Inertia", 0.0f}}, 18},
+          {{{"Inertia", 0.0f}}, kInertiaTo},
+          {{{"Studio_3D", 1.0f}}, 4},
       },
       0.0, WalkingFigure);
   return run;
@@ -168,9 +183,7 @@ TEST_F(SmokeHostTest, WalkingFigureSmokesOutsideItsSilhouette) {
   const Sequence& run = WalkingRun();
   ASSERT_EQ(run.pictures[kDefaults].size(), size_t{kWalkFrames + kStandFrames});
   // Counted per half second: puffs show up early and keep coming while the
-  // figure walks. With the default Inertia the puffs ride the body's measured
-  // velocity, which often carries them beyond the cells a pixel reads, so
-  // the count flickers from frame to frame (from 0 to about 100 pixels).
+  // figure walks.
   for (int from = 0; from < kWalkFrames; from += 30) {
     int outside = 0;
     int framesWithOutside = 0;
@@ -187,6 +200,23 @@ TEST_F(SmokeHostTest, WalkingFigureSmokesOutsideItsSilhouette) {
     EXPECT_EQ(smoke_host::FirstInvalidPixel(run.pictures[kDefaults][frame]), "")
         << "frame " << frame;
   }
+}
+
+// The body's velocity carries the puffs along without cutting any of them
+// off: with or without the carry the smoke covers about as much.
+TEST_F(SmokeHostTest, InertiaMovesPuffsWithoutLosingThem) {
+  const Sequence& run = WalkingRun();
+  ASSERT_EQ(run.pictures[kNoInertia].size(), size_t{kInertiaTo});
+  int carried = 0;
+  int still = 0;
+  for (int frame = kInertiaFrom; frame < kInertiaTo; ++frame) {
+    carried += smoke_host::CountPuffs(run.pictures[kDefaults][frame]);
+    still += smoke_host::CountPuffs(run.pictures[kNoInertia][frame]);
+  }
+  ASSERT_GT(still, 1000);
+  const double ratio = static_cast<double>(carried) / static_cast<double>(still);
+  EXPECT_GT(ratio, 1.0 / 1.5) << carried << " puff pixels with Inertia 1, " << still << " with 0";
+  EXPECT_LT(ratio, 1.5) << carried << " puff pixels with Inertia 1, " << still << " with 0";
 }
 
 TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
@@ -315,6 +345,22 @@ TEST_F(SmokeHostTest, FullFrameDrawsNoLineAndSmokesWhereverThereIsMotion) {
         << "frame " << frame;
   }
   EXPECT_GE(behind, 100);
+}
+
+// While Studio 3D is off the main pass draws with a program compiled without
+// it; switched on, the figure is lit as a body and floats over its shadow.
+TEST_F(SmokeHostTest, StudioThreeDChangesThePicture) {
+  const Sequence& run = WalkingRun();
+  ASSERT_EQ(run.pictures[kStudio3D].size(), 4u);
+  for (size_t frame = 0; frame < 4; ++frame) {
+    const std::vector<float>& flat = run.pictures[kDefaults][frame].rgba;
+    const std::vector<float>& lit = run.pictures[kStudio3D][frame].rgba;
+    int changed = 0;
+    for (size_t i = 0; i < flat.size(); ++i) changed += std::fabs(flat[i] - lit[i]) > 0.05f ? 1 : 0;
+    EXPECT_GT(changed, 500) << "frame " << frame;
+    EXPECT_EQ(smoke_host::FirstInvalidPixel(run.pictures[kStudio3D][frame]), "")
+        << "frame " << frame;
+  }
 }
 
 TEST_F(SmokeHostTest, InstancesInOneContextRenderTheirOwnPictures) {

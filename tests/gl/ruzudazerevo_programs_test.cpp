@@ -1,5 +1,5 @@
-// The smoke effect's main and pre programs, assembled by the framework exactly
-// as at run time, compile with the reference GLSL compiler and on Mesa.
+// The smoke effect's main, pre and puff programs, assembled exactly as at run
+// time, compile with the reference GLSL compiler and on Mesa.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,12 +17,16 @@ namespace {
 
 struct ProgramCase {
   const char* name;
-  std::string (*text)();
+  std::string (*vertexText)();
+  std::string (*fragmentText)();
 };
 
+std::string EffectVertexText() { return std::string(sdk::kEffectVertexShader); }
+
 const ProgramCase kPrograms[] = {
-    {"main", ruzudazerevo_test::MainProgramText},
-    {"pre", ruzudazerevo_test::PreProgramText},
+    {"main", EffectVertexText, ruzudazerevo_test::MainProgramText},
+    {"pre", EffectVertexText, ruzudazerevo_test::PreProgramText},
+    {"puffs", ruzudazerevo_test::PuffVertexText, ruzudazerevo_test::PuffFragmentText},
 };
 
 class SmokeProgramTest : public ::testing::TestWithParam<ProgramCase> {};
@@ -30,21 +34,29 @@ class SmokeProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(SmokeProgramTest, PassesGlslangValidator) {
   ASSERT_EQ(std::system("command -v glslangValidator > /dev/null 2>&1"), 0)
       << "glslangValidator is not installed";
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("ruzudazerevo_" + std::string(GetParam().name) + ".frag");
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << GetParam().text();
+  struct Stage {
+    const char* extension;
+    std::string text;
+  };
+  for (const Stage& stage :
+       {Stage{".vert", GetParam().vertexText()}, Stage{".frag", GetParam().fragmentText()}}) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("ruzudazerevo_" + std::string(GetParam().name) + stage.extension);
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << stage.text;
+    }
+    const std::string command = "glslangValidator \"" + file.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::remove(file);
   }
-  const std::string command = "glslangValidator \"" + file.string() + "\"";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::filesystem::remove(file);
 }
 
 TEST_P(SmokeProgramTest, CompilesAndLinksOnMesa) {
   ASSERT_TRUE(fxtest::UseSharedGLContext());
   sdk::ShaderProgram program;
-  EXPECT_TRUE(program.Compile(sdk::kEffectVertexShader, GetParam().text()));
+  EXPECT_TRUE(program.Compile(GetParam().vertexText(), GetParam().fragmentText()));
   program.Release();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

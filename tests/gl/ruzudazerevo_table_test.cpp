@@ -1,7 +1,5 @@
 // The smoke's emitter table, drawn by the real pre program on llvmpipe, against
-// the same formulas evaluated on the CPU; and the main pass, which must draw
-// the same picture whether it reads the table or, when there is no usable
-// table, works every cell out in place.
+// the same formulas evaluated on the CPU.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -69,7 +67,6 @@ class SmokeTableTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
     ASSERT_TRUE(pre_.Compile(sdk::kEffectVertexShader, ruzudazerevo_test::PreProgramText()));
-    ASSERT_TRUE(main_.Compile(sdk::kEffectVertexShader, ruzudazerevo_test::MainProgramText()));
     using ruzudazerevo_test::MakeFloatTexture;
     input_ = MakeFloatTexture(2, 1, {0.5f, 0.4f, 0.3f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     maskField_ = MakeFloatTexture(2, 1, {1.0f, 1.0f, 1.0f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f});
@@ -81,7 +78,6 @@ class SmokeTableTest : public ::testing::Test {
     const GLuint textures[] = {input_, maskField_, motion_, phys_};
     glDeleteTextures(4, textures);
     pre_.Release();
-    main_.Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
@@ -132,18 +128,7 @@ class SmokeTableTest : public ::testing::Test {
     return DrawWithFields(kTableW, kTableH, 0);
   }
 
-  // The main pass at u's resolution with preTex on the given unit, where
-  // preUnitTexture (possibly none) is bound.
-  std::vector<float> DrawMain(const SmokeUniforms& u, int preTexUnit, GLuint preUnitTexture) {
-    sdk::ScopedShaderBinding use(main_.GetGLID());
-    ruzudazerevo_test::SetSmokeUniforms(main_, u);
-    main_.Set("preTex", preTexUnit);
-    main_.Set("preTexel", 1.0f / kTableW, 1.0f / kTableH);
-    return DrawWithFields(u.width, u.height, preUnitTexture);
-  }
-
   sdk::ShaderProgram pre_;
-  sdk::ShaderProgram main_;
   GLuint input_ = 0, maskField_ = 0, motion_ = 0, phys_ = 0;
 };
 
@@ -259,78 +244,6 @@ TEST_F(SmokeTableTest, TilesThreeToFiveAreEmpty) {
           << "texel " << x << ", " << y;
     }
   }
-}
-
-// Largest per-channel difference between two pictures.
-float MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
-  float worst = 0.0f;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
-  return worst;
-}
-
-TEST_F(SmokeTableTest, MainPassWithoutUsableTableDrawsTheSamePicture) {
-  SmokeUniforms u;
-  u.time = 7.3f;
-  const std::vector<float> tableTexels = DrawTable(u);
-  const GLuint table = ruzudazerevo_test::MakeFloatTexture(kTableW, kTableH, tableTexels);
-  // Right size, but not a table: a host texture left on the unit.
-  const GLuint foreign = ruzudazerevo_test::MakeFloatTexture(
-      kTableW, kTableH, std::vector<float>(static_cast<size_t>(kTableW) * kTableH * 4, 0.0f));
-  // Holds the empty record everywhere, but has the wrong size.
-  std::vector<float> emptyRecords(static_cast<size_t>(640) * 192 * 4, 0.0f);
-  for (size_t i = 2; i < emptyRecords.size(); i += 4) emptyRecords[i] = -1.0f;
-  const GLuint wrongSize = ruzudazerevo_test::MakeFloatTexture(640, 192, emptyRecords);
-
-  const std::vector<float> withTable = DrawMain(u, kPreUnit, table);
-  SmokeUniforms noSmoke = u;
-  noSmoke.amount = 0.0f;
-  const std::vector<float> baseline = DrawMain(noSmoke, kPreUnit, 0);
-  int smokePixels = 0;
-  for (size_t i = 3; i < withTable.size(); i += 4) {
-    if (std::fabs(withTable[i] - baseline[i]) > 0.05f) ++smokePixels;
-  }
-  EXPECT_GT(smokePixels, u.width * u.height / 100) << "the picture should show smoke";
-
-  struct FallbackCase {
-    const char* what;
-    int preTexUnit;
-    GLuint texture;
-  };
-  const FallbackCase cases[] = {
-      {"nothing bound on the pre unit", kPreUnit, 0},
-      {"sampler left on the input's unit", kInputUnit, 0},
-      {"foreign texture of the table's size", kPreUnit, foreign},
-      {"empty records at the wrong size", kPreUnit, wrongSize},
-  };
-  for (const FallbackCase& c : cases) {
-    // Same code, different programs: only rounding may differ.
-    EXPECT_LT(MaxDifference(DrawMain(u, c.preTexUnit, c.texture), withTable), 1e-3f) << c.what;
-  }
-
-  const GLuint textures[] = {table, foreign, wrongSize};
-  glDeleteTextures(3, textures);
-}
-
-TEST_F(SmokeTableTest, MainPassReadsAValidTable) {
-  SmokeUniforms u;
-  u.time = 7.3f;
-  std::vector<float> texels = DrawTable(u);
-  // Empty every puff of layer 0 but keep the table's signature in tile 3: a
-  // main pass that reads the table must then draw no smoke at all.
-  for (size_t i = 0; i < static_cast<size_t>(kTableW) * (kTableH / 2); ++i) {
-    texels[i * 4 + 0] = 0.0f;
-    texels[i * 4 + 1] = 0.0f;
-    texels[i * 4 + 2] = -1.0f;
-    texels[i * 4 + 3] = 0.0f;
-  }
-  const GLuint emptied = ruzudazerevo_test::MakeFloatTexture(kTableW, kTableH, texels);
-  SmokeUniforms noSmoke = u;
-  noSmoke.amount = 0.0f;
-  const std::vector<float> baseline = DrawMain(noSmoke, kPreUnit, 0);
-  const std::vector<float> withSmoke = DrawMain(u, kPreUnit, 0);
-  EXPECT_GT(MaxDifference(withSmoke, baseline), 0.1f) << "the case should show smoke";
-  EXPECT_LT(MaxDifference(DrawMain(u, kPreUnit, emptied), baseline), 1e-6f);
-  glDeleteTextures(1, &emptied);
 }
 
 }  // namespace

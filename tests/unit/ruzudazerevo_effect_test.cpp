@@ -84,6 +84,10 @@ TEST(SmokeEffectTest, AsksForMotionFieldAndFixedFloatTable) {
   EXPECT_FALSE(options.motionReveal);
   EXPECT_FALSE(options.genericInertia);
   EXPECT_FALSE(options.brandKit);
+  // It asks for the 3D look; while Studio 3D is off the main pass draws with
+  // a program compiled without it.
+  EXPECT_NE(effect.MainFragmentProgram().find("#define FX_MAKE_3D 1"), std::string::npos);
+  EXPECT_NE(options.mainWithout3DSource.find("#define FX_MAKE_3D 0"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// ---------------------------------------------------------------- puff light
+// One puff's premultiplied light at the pixel, laid by premultiplied "over"
+// blending on top of the puffs drawn before it.
+
+flat in vec4 puffRecord;
+flat in vec2 puffShape;  // radius, most coverage
+flat in vec3 puffTint;
+
+void main()
+{
+  vec2 P = toP( gl_FragCoord.xy / resolution );
+  float sp = puffCover( P, puffRecord, puffShape.x, puffShape.y );
+  fragColor = vec4( puffTint * sp, sp );
+}

@@ -1,0 +1,46 @@
+// The smoke layer: every puff that can be on screen drawn as one quad over its
+// reach, in the order the puffs cover each other, with premultiplied "over"
+// blending into a float target at the main render size. The main pass reads
+// the layer at its own pixel, so each pixel pays only for the puffs that reach
+// it. The target keeps 32-bit floats: a hundred large puffs may overlap one
+// pixel, and half floats would round each blend and drift by up to 6/255.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <functional>
+#include <string_view>
+
+#include "sdk/render_target.h"
+#include "sdk/shader_program.h"
+
+namespace ruzudazerevo {
+
+class SmokeLayer {
+ public:
+  SmokeLayer() = default;
+  SmokeLayer(const SmokeLayer&) = delete;
+  SmokeLayer& operator=(const SmokeLayer&) = delete;
+  ~SmokeLayer() = default;  // no GL call: Release() gives everything back
+
+  // GL set-up: the puff program from its complete stage texts.
+  bool Initialise(std::string_view vertexText, std::string_view fragmentText);
+  // GL teardown.
+  void Release();
+
+  // Draws this frame's puffs into a width x height layer, remade when the size
+  // changes. setUniforms gives the puff program everything but its grid; the
+  // textures it reads must already be bound on their units. Returns false,
+  // drawing nothing, when the layer cannot be made. The caller's framebuffers,
+  // viewport, program, vertex array and blending are left as they were.
+  bool Draw(int width, int height, const std::function<void(sdk::ShaderProgram&)>& setUniforms);
+
+  GLuint Texture() const { return layer_.TextureId(); }
+
+ private:
+  sdk::ShaderProgram program_;
+  GLuint vertexArray_ = 0;  // no attributes: the vertex shader works from its ids
+  sdk::RenderTarget layer_;
+};
+
+}  // namespace ruzudazerevo
