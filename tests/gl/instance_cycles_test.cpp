@@ -9,10 +9,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/gl/shared_gl_context.h"
 #include "tools/hostkit/ffgl_host.h"
@@ -28,13 +30,23 @@ constexpr int kCycles = 1000;
 // must show no steady growth.
 constexpr int kSettleCycles = 10;
 constexpr int kHalfCycles = kCycles / 2;
+// Freed texture stores leave the process at the driver's and the allocator's
+// pace, so one reading can be several MiB off either way. Each figure is the
+// lowest reading over a window of this many cycles: a leak raises that floor,
+// while memory on its way out does not.
+constexpr int kWindowCycles = 50;
 constexpr int kCyclesPerFrame = 10;
 constexpr long kAllowedGrowthBytes = 1024 * 1024;
 constexpr long kAllowedSecondHalfGrowthBytes = 256 * 1024;
 // Names are small integers handed out from 1; the plug-in's stay far below this.
 constexpr GLuint kHighestName = 20000;
 
+// Resident memory once the driver has finished its queued work (it frees
+// deleted textures only then) and the allocator has given back the free pages
+// of all its heaps, so that what is counted is what stays allocated.
 long ResidentBytes() {
+  glFinish();
+  malloc_trim(0);
   long pages = 0;
   long resident = 0;
   FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -100,8 +112,8 @@ TEST(InstanceCycles, AThousandInstancesLeaveNoMemoryGrowthAndNoGLNames) {
   void* resident = host.Instantiate(viewport);
   ASSERT_NE(resident, nullptr);
   std::set<std::string> seen;
-  long settled = 0;
-  long halfway = 0;
+  std::vector<long> readings;
+  readings.reserve(kCycles);
   double time = 1.0;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     void* instance = host.Instantiate(viewport);
@@ -118,10 +130,15 @@ TEST(InstanceCycles, AThousandInstancesLeaveNoMemoryGrowthAndNoGLNames) {
       }
     }
     ASSERT_TRUE(host.Deinstantiate(instance)) << "cycle " << cycle;
-    if (cycle + 1 == kSettleCycles) settled = ResidentBytes();
-    if (cycle + 1 == kHalfCycles) halfway = ResidentBytes();
+    readings.push_back(ResidentBytes());
   }
-  const long end = ResidentBytes();
+  const auto floorFrom = [&](int firstCycle) {
+    return *std::min_element(readings.begin() + firstCycle,
+                             readings.begin() + firstCycle + kWindowCycles);
+  };
+  const long settled = floorFrom(kSettleCycles);
+  const long halfway = floorFrom(kHalfCycles);
+  const long end = floorFrom(kCycles - kWindowCycles);
   ASSERT_TRUE(host.Deinstantiate(resident));
   std::printf("resident memory grew by %ld bytes over cycles %d to %d, %ld over %d to %d\n",
               end - settled, kSettleCycles, kCycles, end - halfway, kHalfCycles, kCycles);
