@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/ruzudazerevo/smoke_layer.h"
 #include "sdk/fragment_program.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
+#include "tests/gl/picture_check.h"
 #include "tests/gl/ruzudazerevo_gl_support.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -82,10 +84,13 @@ std::vector<float> FigureInput(int width, int height, float left) {
 
 bool IsNoPuff(const float* t) { return t[2] < 0.0f; }
 
-float MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
-  float worst = 0.0f;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
-  return worst;
+// RGBA texels read back at the uniforms' size, as a picture to compare.
+hostkit::FloatImage Picture(std::vector<float> rgba, int width, int height) {
+  hostkit::FloatImage picture;
+  picture.width = static_cast<uint32_t>(width);
+  picture.height = static_cast<uint32_t>(height);
+  picture.rgba = std::move(rgba);
+  return picture;
 }
 
 int CountCovered(const std::vector<float>& rgba, float minAlpha) {
@@ -257,8 +262,13 @@ TEST_F(SmokePuffsTest, MovingFigureMatchesTheGatherOverEveryCell) {
 
     EXPECT_GT(CountCovered(gathered, 0.05f), u.width * u.height / 20)
         << "time " << time << ": the frame should show plenty of smoke";
-    EXPECT_LE(MaxDifference(layer, gathered), kPictureTolerance) << "time " << time;
-    EXPECT_LE(MaxDifference(DrawMain(u, layer), DrawMain(u, gathered)), kPictureTolerance)
+    const std::string frame = "smoke_puffs_t" + std::to_string(time);
+    EXPECT_TRUE(fxtest::PicturesMatch(Picture(layer, u.width, u.height),
+                                      Picture(gathered, u.width, u.height), kPictureTolerance,
+                                      frame + "_layer"));
+    EXPECT_TRUE(fxtest::PicturesMatch(Picture(DrawMain(u, layer), u.width, u.height),
+                                      Picture(DrawMain(u, gathered), u.width, u.height),
+                                      kPictureTolerance, frame + "_main"))
         << "time " << time;
   }
 }
@@ -275,7 +285,9 @@ TEST_F(SmokePuffsTest, DefaultSizeMatchesTheGatherOverEveryCell) {
   glDeleteTextures(1, &table);
   const std::vector<float> gathered = Gather(u, tableTexels);
   EXPECT_GT(CountCovered(gathered, 0.05f), u.width * u.height / 50);
-  EXPECT_LE(MaxDifference(layer, gathered), kPictureTolerance);
+  EXPECT_TRUE(fxtest::PicturesMatch(Picture(layer, u.width, u.height),
+                                    Picture(gathered, u.width, u.height), kPictureTolerance,
+                                    "smoke_puffs_default_size_layer"));
 }
 
 // Without this frame's table the pass works every cell out itself and must
@@ -302,7 +314,10 @@ TEST_F(SmokePuffsTest, WithoutUsableTableTheLayerIsTheSame) {
   for (const Case& c :
        {Case{"nothing bound", 0u}, Case{"foreign texture of the table's size", foreign},
         Case{"empty records at the wrong size", wrongSize}}) {
-    EXPECT_LT(MaxDifference(DrawLayer(u, c.texture), withTable), 1e-3f) << c.what;
+    EXPECT_LT(fxtest::MaxDifference(Picture(DrawLayer(u, c.texture), u.width, u.height),
+                                    Picture(withTable, u.width, u.height)),
+              1e-3f)
+        << c.what;
   }
   const GLuint textures[] = {table, foreign, wrongSize};
   glDeleteTextures(3, textures);
