@@ -1,5 +1,5 @@
 // A night of use: a thousand instances made, drawn with and destroyed while
-// another instance stays (as in a host's set), then all gone. Resident memory
+// another instance stays (as in a host's set), then all gone. Allocated memory
 // must level off and every GL name the plug-in made must be deleted.
 //
 // CTest runs this suite in a process of its own, so the memory it measures is
@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,35 +24,27 @@
 namespace {
 
 constexpr int kCycles = 1000;
-// The C library's allocator and the GL driver's pools settle in the first
-// cycles, so growth is measured from cycle 10 on, and the second half alone
-// must show no steady growth.
-constexpr int kSettleCycles = 10;
+// The C library's allocator and the GL driver's pools settle over the first
+// ten frames, so memory is compared from then on.
+constexpr int kSettleCycles = 100;
 constexpr int kHalfCycles = kCycles / 2;
-// Freed texture stores leave the process at the driver's and the allocator's
-// pace, so one reading can be several MiB off either way. Each figure is the
-// lowest reading over a window of this many cycles: a leak raises that floor,
-// while memory on its way out does not.
-constexpr int kWindowCycles = 50;
 constexpr int kCyclesPerFrame = 10;
-constexpr long kAllowedGrowthBytes = 1024 * 1024;
-constexpr long kAllowedSecondHalfGrowthBytes = 256 * 1024;
+// llvmpipe keeps one block of about 1 MiB for tens of frames at a time and
+// frees it at its own pace, so the lowest reading of each half is compared and
+// the allowance stands above that block. One leaked 64 x 36 texture per cycle
+// would add 4.5 MiB over the second half; a leaked instance far more.
+constexpr long kAllowedGrowthBytes = 3 * 512 * 1024;
 // Names are small integers handed out from 1; the plug-in's stay far below this.
 constexpr GLuint kHighestName = 20000;
 
-// Resident memory once the driver has finished its queued work (it frees
-// deleted textures only then) and the allocator has given back the free pages
-// of all its heaps, so that what is counted is what stays allocated.
-long ResidentBytes() {
+// Bytes the process holds from the C allocator, in every arena and in its own
+// mappings, once the driver has finished its queued work (it frees deleted
+// textures only then). Counted at the allocator rather than as resident pages,
+// so the pace at which freed pages leave the process cannot read as growth.
+long AllocatedBytes() {
   glFinish();
-  malloc_trim(0);
-  long pages = 0;
-  long resident = 0;
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return -1;
-  const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
-  std::fclose(statm);
-  return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>(heap.uordblks + heap.hblkhd);
 }
 
 // Every GL object name of the kinds the plug-in makes that exists now, by
@@ -80,12 +71,6 @@ std::set<std::string> LiveNames() {
 }
 
 TEST(InstanceCycles, AThousandInstancesLeaveNoMemoryGrowthAndNoGLNames) {
-  // Left to itself glibc raises its mmap threshold after the first large free,
-  // and the driver's texture stores then come from a heap that keeps freed
-  // pages resident: several MiB of noise. A fixed threshold gives every large
-  // block back when it is freed, so resident memory shows what stays allocated.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
   ASSERT_TRUE(fxtest::UseSharedGLContext());
   std::string error;
   auto library = hostkit::PluginLibrary::Open(FX_PLUGIN_PATH, &error);
@@ -130,21 +115,16 @@ TEST(InstanceCycles, AThousandInstancesLeaveNoMemoryGrowthAndNoGLNames) {
       }
     }
     ASSERT_TRUE(host.Deinstantiate(instance)) << "cycle " << cycle;
-    readings.push_back(ResidentBytes());
+    readings.push_back(AllocatedBytes());
   }
-  const auto floorFrom = [&](int firstCycle) {
-    return *std::min_element(readings.begin() + firstCycle,
-                             readings.begin() + firstCycle + kWindowCycles);
-  };
-  const long settled = floorFrom(kSettleCycles);
-  const long halfway = floorFrom(kHalfCycles);
-  const long end = floorFrom(kCycles - kWindowCycles);
+  const long firstHalf =
+      *std::min_element(readings.begin() + kSettleCycles, readings.begin() + kHalfCycles);
+  const long secondHalf = *std::min_element(readings.begin() + kHalfCycles, readings.end());
   ASSERT_TRUE(host.Deinstantiate(resident));
-  std::printf("resident memory grew by %ld bytes over cycles %d to %d, %ld over %d to %d\n",
-              end - settled, kSettleCycles, kCycles, end - halfway, kHalfCycles, kCycles);
-  EXPECT_GT(settled, 0);
-  EXPECT_LT(end - settled, kAllowedGrowthBytes);
-  EXPECT_LT(end - halfway, kAllowedSecondHalfGrowthBytes);
+  std::printf("allocated memory grew by %ld bytes from cycles %d-%d to %d-%d\n",
+              secondHalf - firstHalf, kSettleCycles, kHalfCycles - 1, kHalfCycles, kCycles - 1);
+  EXPECT_GT(firstHalf, 0);
+  EXPECT_LT(secondHalf - firstHalf, kAllowedGrowthBytes);
 
   // The names check is only as good as the names it saw.
   EXPECT_GT(seen.size(), 20u) << "the plug-in's programs, targets, quad and sampler";
