@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace fx {
+namespace diagnostics {
 namespace {
 
 struct RegisteredName {
@@ -30,4 +30,4 @@ std::string LogPluginName() {
   return registered.name;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

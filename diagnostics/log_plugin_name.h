@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace fx {
+namespace diagnostics {
 
 void SetLogPluginName(std::string_view name);
 std::string LogPluginName();
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace fx {
+namespace diagnostics {
 
 double MonotonicSeconds() {
   using namespace std::chrono;
@@ -11,4 +11,4 @@ double MonotonicSeconds() {
   return static_cast<double>(nanoseconds.count()) / 1e9;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-namespace fx {
+namespace diagnostics {
 
 using SecondsClock = std::function<double()>;
 
 double MonotonicSeconds();
 
-}  // namespace fx
+}  // namespace diagnostics

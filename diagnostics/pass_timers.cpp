@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace fx {
+namespace diagnostics {
 namespace {
 
 constexpr int kReportEvery = 30;
@@ -92,4 +92,4 @@ PassTimers& ProcessPassTimers() {
   return timers;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-namespace fx {
+namespace diagnostics {
 
 // The frame's groups of passes, in the order they run.
 enum class PassGroup { kStab, kFields, kHist, kPre, kState, kMain, kBlit, kDebris };
@@ -85,4 +85,4 @@ class PassSection {
   PassGroup current_;
 };
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -6,7 +6,7 @@
 #include "diagnostics/log_plugin_name.h"
 #include "platform/documents_folders.h"
 
-namespace fx {
+namespace diagnostics {
 namespace {
 
 constexpr double kCheckInterval = 3.0;
@@ -57,4 +57,4 @@ void PerfLog::StartWindow(double now) {
   nextLogTime_ = now + kWindowLength;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -11,7 +11,7 @@
 #include "diagnostics/perf_window.h"
 #include "diagnostics/timestamp_ring.h"
 
-namespace fx {
+namespace diagnostics {
 
 class PerfLog {
  public:
@@ -47,4 +47,4 @@ class PerfLog {
   std::string folder_;
 };
 
-}  // namespace fx
+}  // namespace diagnostics

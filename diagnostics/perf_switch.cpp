@@ -5,7 +5,7 @@
 
 #include "platform/documents_folders.h"
 
-namespace fx {
+namespace diagnostics {
 namespace {
 
 constexpr double kScanInterval = 3.0;
@@ -47,4 +47,4 @@ PerfSwitch& ProcessPerfSwitch() {
   return processSwitch;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace fx {
+namespace diagnostics {
 
 class PerfSwitch {
  public:
@@ -42,4 +42,4 @@ class PerfSwitch {
 // The process's switch, over the documents folders' "RidIV" subfolders.
 PerfSwitch& ProcessPerfSwitch();
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -6,7 +6,7 @@
 
 #include "platform/documents_folders.h"
 
-namespace fx {
+namespace diagnostics {
 namespace {
 
 // printf into a string of whatever length the figures need.
@@ -68,4 +68,4 @@ std::string FormatLocalTimeStamp(std::time_t moment) {
   return std::string(text, length);
 }
 
-}  // namespace fx
+}  // namespace diagnostics

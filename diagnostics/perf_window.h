@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fx {
+namespace diagnostics {
 
 struct PerfWindow {
   double start = 0.0;  // seconds
@@ -39,4 +39,4 @@ std::string FormatPerfLine(const PerfWindow& window, double now, const PerfLineL
 // converted.
 std::string FormatLocalTimeStamp(std::time_t moment);
 
-}  // namespace fx
+}  // namespace diagnostics

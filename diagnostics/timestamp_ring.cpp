@@ -1,6 +1,6 @@
 #include "diagnostics/timestamp_ring.h"
 
-namespace fx {
+namespace diagnostics {
 
 void TimestampRing::BeginFrame(PerfWindow& window) {
   if (!made_) {
@@ -44,4 +44,4 @@ void TimestampRing::Release() {
   made_ = false;
 }
 
-}  // namespace fx
+}  // namespace diagnostics

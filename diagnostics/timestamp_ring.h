@@ -7,7 +7,7 @@
 
 #include "diagnostics/perf_window.h"
 
-namespace fx {
+namespace diagnostics {
 
 class TimestampRing {
  public:
@@ -42,4 +42,4 @@ class TimestampRing {
   int slot_ = 0;
 };
 
-}  // namespace fx
+}  // namespace diagnostics

@@ -2,7 +2,7 @@
 
 #include "fields/per_frame_factors.h"
 
-namespace fx {
+namespace fields {
 
 bool AnalysisFields::EnsureTargets(Size fieldSize, bool motionEnabled, bool genericInertia) {
   const bool complete =
@@ -69,4 +69,4 @@ GLuint AnalysisFields::InertiaField() const {
 
 float AnalysisFields::FrameInterval() const { return interval_.Seconds(); }
 
-}  // namespace fx
+}  // namespace fields

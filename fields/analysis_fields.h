@@ -12,7 +12,7 @@
 #include "fields/motion_field.h"
 #include "fields/physics_field.h"
 
-namespace fx {
+namespace fields {
 
 class AnalysisFields {
  public:
@@ -45,4 +45,4 @@ class AnalysisFields {
   Size size_;  // 0 x 0 until the whole group was made
 };
 
-}  // namespace fx
+}  // namespace fields

@@ -4,7 +4,7 @@
 
 #include "sdk/shader_program.h"
 
-namespace fx {
+namespace fields {
 
 struct FieldPrograms {
   sdk::ShaderProgram mask;
@@ -22,4 +22,4 @@ struct FieldPrograms {
   }
 };
 
-}  // namespace fx
+}  // namespace fields

@@ -7,7 +7,7 @@
 #include "fields/frame_sizes.h"
 #include "sdk/fullscreen_quad.h"
 
-namespace fx {
+namespace fields {
 
 // The parameters the framework's passes read, read once at the start of the
 // frame. Each reader has its own fallback for a parameter the effect lacks:
@@ -61,4 +61,4 @@ struct FrameContext {
   GLuint currentInput = 0;
 };
 
-}  // namespace fx
+}  // namespace fields

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx {
+namespace fields {
 
 void FrameIntervalMeter::Update(double hostTimeSeconds) {
   // A time that is not a finite number is no measurement: the default, and
@@ -22,4 +22,4 @@ void FrameIntervalMeter::Update(double hostTimeSeconds) {
   lastTime_ = hostTimeSeconds;
 }
 
-}  // namespace fx
+}  // namespace fields

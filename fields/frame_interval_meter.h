@@ -3,7 +3,7 @@
 // that run before the physics in a frame use the value of the previous frame.
 #pragma once
 
-namespace fx {
+namespace fields {
 
 class FrameIntervalMeter {
  public:
@@ -24,4 +24,4 @@ class FrameIntervalMeter {
   float seconds_ = kDefaultSeconds;
 };
 
-}  // namespace fx
+}  // namespace fields

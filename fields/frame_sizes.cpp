@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx {
+namespace fields {
 
 int Nearest(double value) { return static_cast<int>(std::round(value)); }
 
@@ -80,4 +80,4 @@ int EchoSlot(int nextSlot, int frameCount, int unit) {
   return ((nextSlot - 1 - std::min(n - 1, unit)) % n + n) % n;
 }
 
-}  // namespace fx
+}  // namespace fields

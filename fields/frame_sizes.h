@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace fx {
+namespace fields {
 
 struct Size {
   int width = 0;
@@ -45,4 +45,4 @@ Size ViewportMemorySize(int viewportWidth, int viewportHeight, float scale);
 // frame count show the oldest frame.
 int EchoSlot(int nextSlot, int frameCount, int unit);
 
-}  // namespace fx
+}  // namespace fields

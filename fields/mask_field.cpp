@@ -2,7 +2,7 @@
 
 #include "sdk/pass_drawing.h"
 
-namespace fx {
+namespace fields {
 namespace {
 
 // Both blur passes: r blurred along `dir` into g and b on the first pass, the
@@ -62,4 +62,4 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
   warmUp_.Step();
 }
 
-}  // namespace fx
+}  // namespace fields

@@ -11,7 +11,7 @@
 #include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 
-namespace fx {
+namespace fields {
 
 // What the mask pass keys on this frame.
 struct MaskSettings {
@@ -41,4 +41,4 @@ class MaskFieldChain {
   WarmUpCounter warmUp_;
 };
 
-}  // namespace fx
+}  // namespace fields

@@ -2,7 +2,7 @@
 
 #include "sdk/pass_drawing.h"
 
-namespace fx {
+namespace fields {
 
 bool MotionFieldPass::Create(Size size) {
   if (!pair_.Create(size.width, size.height, GL_RGBA16F)) {
@@ -30,4 +30,4 @@ void MotionFieldPass::Run(const FrameContext& frame, sdk::ShaderProgram& program
   warmUp_.Step();
 }
 
-}  // namespace fx
+}  // namespace fields

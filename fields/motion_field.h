@@ -10,7 +10,7 @@
 #include "sdk/ping_pong.h"
 #include "sdk/shader_program.h"
 
-namespace fx {
+namespace fields {
 
 class MotionFieldPass {
  public:
@@ -30,4 +30,4 @@ class MotionFieldPass {
   WarmUpCounter warmUp_;
 };
 
-}  // namespace fx
+}  // namespace fields

@@ -2,7 +2,7 @@
 
 #include "sdk/pass_drawing.h"
 
-namespace fx {
+namespace fields {
 
 bool MotionReveal::EnsurePair(int width, int height) {
   if (pair_.BothExist()) return true;
@@ -38,4 +38,4 @@ bool MotionReveal::Run(const FrameContext& frame, sdk::ShaderProgram& program,
   return true;
 }
 
-}  // namespace fx
+}  // namespace fields

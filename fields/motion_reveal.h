@@ -12,7 +12,7 @@
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
-namespace fx {
+namespace fields {
 
 class MotionReveal {
  public:
@@ -38,4 +38,4 @@ class MotionReveal {
   WarmUpCounter warmUp_;
 };
 
-}  // namespace fx
+}  // namespace fields

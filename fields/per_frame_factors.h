@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace fx {
+namespace fields {
 
 // factor^(60 dt); a factor below 0 counts as 0.
 inline float PerFrameFactor(float factorAt60, float frameInterval) {
@@ -25,4 +25,4 @@ inline float TrailDecay(float motionDecay, float frameInterval) {
   return PerFrameFactor(std::clamp(motionDecay, 0.0f, 0.999f), frameInterval);
 }
 
-}  // namespace fx
+}  // namespace fields

@@ -4,7 +4,7 @@
 
 #include "sdk/pass_drawing.h"
 
-namespace fx {
+namespace fields {
 
 bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   Release();
@@ -60,4 +60,4 @@ void PhysicsFieldStep::RunInertiaLowpass(const FrameContext& frame, sdk::ShaderP
            [&](sdk::ShaderProgram& p) { p.Set("aspYX", aspectYX); });
 }
 
-}  // namespace fx
+}  // namespace fields

@@ -11,7 +11,7 @@
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
-namespace fx {
+namespace fields {
 
 class PhysicsFieldStep {
  public:
@@ -44,4 +44,4 @@ class PhysicsFieldStep {
   WarmUpCounter warmUp_;
 };
 
-}  // namespace fx
+}  // namespace fields

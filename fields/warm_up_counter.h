@@ -2,7 +2,7 @@
 // is made or its feature restarts: the older target holds nothing real yet.
 #pragma once
 
-namespace fx {
+namespace fields {
 
 class WarmUpCounter {
  public:
@@ -20,4 +20,4 @@ class WarmUpCounter {
   int framesLeft_ = kFrames;
 };
 
-}  // namespace fx
+}  // namespace fields

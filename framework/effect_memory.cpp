@@ -8,7 +8,7 @@
 namespace fx {
 namespace {
 
-void SetFrameUniforms(sdk::ShaderProgram& program, const FrameContext& frame,
+void SetFrameUniforms(sdk::ShaderProgram& program, const fields::FrameContext& frame,
                       const MemoryInputs& inputs) {
   program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
   program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
@@ -21,7 +21,7 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
 }
 
 // What the pre and state programs read besides the memory targets.
-FrameworkTextures MemoryTextures(const FrameContext& frame, const MemoryInputs& inputs) {
+FrameworkTextures MemoryTextures(const fields::FrameContext& frame, const MemoryInputs& inputs) {
   FrameworkTextures textures;
   textures.input = frame.currentInput;
   textures.hostInput = frame.hostInputTexture;
@@ -33,15 +33,15 @@ FrameworkTextures MemoryTextures(const FrameContext& frame, const MemoryInputs& 
 
 }  // namespace
 
-void EffectMemory::RunPre(const FrameContext& frame, FrameworkPrograms& programs,
+void EffectMemory::RunPre(const fields::FrameContext& frame, FrameworkPrograms& programs,
                           const FXOptions& options, const MemoryInputs& inputs,
                           const PrepareProgram& prepare) {
-  const Size size =
-      PreSize(frame.scaled, options.preScale, options.prePixelBudget, options.fixedPreSize);
+  const fields::Size size =
+      fields::PreSize(frame.scaled, options.preScale, options.prePixelBudget, options.fixedPreSize);
   if (size != preSize_ || !pre_.Exists()) {
     pre_.Release();
     const GLenum format = options.fixedPreSize.width > 0 ? GL_RGBA32F : GL_RGBA16F;
-    preSize_ = pre_.Create(size.width, size.height, format) ? size : Size{};
+    preSize_ = pre_.Create(size.width, size.height, format) ? size : fields::Size{};
   }
   if (preSize_.IsEmpty()) return;
   DrawPass(*frame.quad, programs.pre, pre_, FrameworkInputs(MemoryTextures(frame, inputs)),
@@ -54,15 +54,15 @@ void EffectMemory::RunPre(const FrameContext& frame, FrameworkPrograms& programs
            });
 }
 
-void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& programs,
+void EffectMemory::RunState(const fields::FrameContext& frame, FrameworkPrograms& programs,
                             const FXOptions& options, const MemoryInputs& inputs,
                             const PrepareProgram& prepare) {
-  const Size size =
-      ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3], options.stateScale);
+  const fields::Size size =
+      fields::ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3], options.stateScale);
   bool pairIsNew = false;
   if (size != stateSize_ || !state_[0].Exists()) {
     pairIsNew = state_.Create(size.width, size.height, GL_RGBA16F);
-    stateSize_ = pairIsNew ? size : Size{};
+    stateSize_ = pairIsNew ? size : fields::Size{};
     if (!pairIsNew) state_.Release();
   }
 
@@ -101,12 +101,12 @@ void EffectMemory::RunState(const FrameContext& frame, FrameworkPrograms& progra
   }
 }
 
-void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& programs,
+void EffectMemory::RunHistory(const fields::FrameContext& frame, FrameworkPrograms& programs,
                               const FXOptions& options, float historyInterval) {
   const int count = std::clamp(options.historyFrames, 0, kMaxHistoryFrames);
   if (count == 0) return;
-  const Size size =
-      ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3], options.historyScale);
+  const fields::Size size = fields::ViewportMemorySize(frame.hostViewport[2], frame.hostViewport[3],
+                                                       options.historyScale);
   bool remade = false;
   if (size != historySize_ || !history_[0].Exists()) {
     for (sdk::RenderTarget& target : history_) target.Release();
@@ -114,7 +114,7 @@ void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& prog
     for (int slot = 0; slot < count && allMade; ++slot) {
       allMade = history_[slot].Create(size.width, size.height, GL_RGBA8);
     }
-    historySize_ = allMade ? size : Size{};
+    historySize_ = allMade ? size : fields::Size{};
     remade = true;
   }
 
@@ -134,7 +134,8 @@ void EffectMemory::RunHistory(const FrameContext& frame, FrameworkPrograms& prog
   lastCaptureTime_ = now;
 }
 
-void EffectMemory::Capture(const FrameContext& frame, sdk::ShaderProgram& program, int slot) {
+void EffectMemory::Capture(const fields::FrameContext& frame, sdk::ShaderProgram& program,
+                           int slot) {
   DrawPass(*frame.quad, program, history_[slot], {Input(units::kInput, frame.currentInput)},
            [&](sdk::ShaderProgram& p) { p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]); });
   captureTimes_[slot] = frame.hostTime;
@@ -161,11 +162,11 @@ const sdk::RenderTarget* EffectMemory::StateTarget() const {
 }
 
 GLuint EffectMemory::EchoTexture(int frameCount, int unit) const {
-  return history_[EchoSlot(nextHistorySlot_, frameCount, unit)].TextureId();
+  return history_[fields::EchoSlot(nextHistorySlot_, frameCount, unit)].TextureId();
 }
 
 float EffectMemory::EchoAge(int frameCount, int unit, double hostTime) const {
-  const double capturedAt = captureTimes_[EchoSlot(nextHistorySlot_, frameCount, unit)];
+  const double capturedAt = captureTimes_[fields::EchoSlot(nextHistorySlot_, frameCount, unit)];
   return static_cast<float>(std::max(0.0, hostTime - capturedAt));
 }
 

@@ -30,12 +30,13 @@ class EffectMemory {
  public:
   static constexpr int kMaxHistoryFrames = 4;
 
-  void RunHistory(const FrameContext& frame, FrameworkPrograms& programs, const FXOptions& options,
-                  float historyInterval);
-  void RunPre(const FrameContext& frame, FrameworkPrograms& programs, const FXOptions& options,
-              const MemoryInputs& inputs, const PrepareProgram& prepare);
-  void RunState(const FrameContext& frame, FrameworkPrograms& programs, const FXOptions& options,
-                const MemoryInputs& inputs, const PrepareProgram& prepare);
+  void RunHistory(const fields::FrameContext& frame, FrameworkPrograms& programs,
+                  const FXOptions& options, float historyInterval);
+  void RunPre(const fields::FrameContext& frame, FrameworkPrograms& programs,
+              const FXOptions& options, const MemoryInputs& inputs, const PrepareProgram& prepare);
+  void RunState(const fields::FrameContext& frame, FrameworkPrograms& programs,
+                const FXOptions& options, const MemoryInputs& inputs,
+                const PrepareProgram& prepare);
 
   // GL teardown: every target released, sizes 0 x 0, next slot 0, times -1.
   void Release();
@@ -51,18 +52,18 @@ class EffectMemory {
   int NextHistorySlot() const { return nextHistorySlot_; }
 
  private:
-  void Capture(const FrameContext& frame, sdk::ShaderProgram& program, int slot);
+  void Capture(const fields::FrameContext& frame, sdk::ShaderProgram& program, int slot);
 
   sdk::RenderTarget pre_;
-  Size preSize_;
+  fields::Size preSize_;
 
   sdk::PingPongPair state_;
-  Size stateSize_;
+  fields::Size stateSize_;
   double lastStateTime_ = -1.0;
   float stateInterval_ = 1.0f / 60.0f;
 
   sdk::RenderTarget history_[kMaxHistoryFrames];
-  Size historySize_;
+  fields::Size historySize_;
   int nextHistorySlot_ = 0;
   double captureTimes_[kMaxHistoryFrames] = {};
   double lastCaptureTime_ = -1.0;

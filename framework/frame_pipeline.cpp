@@ -22,9 +22,9 @@ bool ValidTexture(const ffgl::TextureStruct* texture) {
 
 }  // namespace
 
-fx::FrameParams FXBase::ReadFrameParams() const {
+fields::FrameParams FXBase::ReadFrameParams() const {
   namespace standard = fx::standard;
-  fx::FrameParams params;
+  fields::FrameParams params;
   params.maskSource = ParamValueOr(standard::kMaskSource.name, 0.0f);
   const ffglqs::Param* scope = FindParam(standard::kScope.name);
   params.personScope = scope == nullptr || scope->GetValue() >= 0.5f;
@@ -58,7 +58,7 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
   const ffgl::TextureStruct* input = data.inputTextures[0];
   if (!ValidTexture(input)) return false;
 
-  fx::FrameContext& frame = frame_;
+  fields::FrameContext& frame = frame_;
   frame.quad = &Quad();
   frame.hostInputTexture = input->Handle;
   frame.currentInput = input->Handle;
@@ -67,8 +67,8 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
   frame.maxUV[0] = static_cast<float>(input->Width) / static_cast<float>(input->HardwareWidth);
   frame.maxUV[1] = static_cast<float>(input->Height) / static_cast<float>(input->HardwareHeight);
 
-  frame.fieldSize =
-      fx::FieldSize(static_cast<int>(GetViewport().width), static_cast<int>(GetViewport().height));
+  frame.fieldSize = fields::FieldSize(static_cast<int>(GetViewport().width),
+                                      static_cast<int>(GetViewport().height));
   frame.fieldTexel[0] = 1.0f / static_cast<float>(frame.fieldSize.width);
   frame.fieldTexel[1] = 1.0f / static_cast<float>(frame.fieldSize.height);
   if (!fields_.EnsureTargets(frame.fieldSize, options_.motionField, options_.genericInertia)) {
@@ -79,9 +79,9 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
   glGetIntegerv(GL_VIEWPORT, frame.hostViewport);
   frame.hostTime = Clock().HostTime();
 
-  frame.renderScale = fx::RenderScale(frame.params.renderScale, frame.params.hasRenderScale,
-                                      frame.hostViewport[2], frame.hostViewport[3]);
-  frame.scaled = fx::ScaleSize(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
+  frame.renderScale = fields::RenderScale(frame.params.renderScale, frame.params.hasRenderScale,
+                                          frame.hostViewport[2], frame.hostViewport[3]);
+  frame.scaled = fields::ScaleSize(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
   frame.inertiaLowpassWanted =
       options_.genericInertia &&
       static_cast<double>(frame.scaled.size.width) * frame.scaled.size.height > 4000000.0;
@@ -98,17 +98,17 @@ bool FXBase::BeginFrame(const ffgl::ProcessOpenGLStruct& data) {
 
 FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (!BeginFrame(data)) return FF_FAIL;
-  fx::FrameContext& frame = frame_;
+  fields::FrameContext& frame = frame_;
   perfLog_.FrameBegin();
 
-  fx::PassSection timing(fx::PassGroup::kStab);
+  diagnostics::PassSection timing(diagnostics::PassGroup::kStab);
   stabiliser_.Run(frame, programs_, options_.motionReveal, fields_.FrameInterval());
 
-  timing.Next(fx::PassGroup::kFields);
+  timing.Next(diagnostics::PassGroup::kFields);
   fields_.Run(frame, programs_.fields, options_.motionField, options_.genericInertia);
   OnFieldsReady();
 
-  timing.Next(fx::PassGroup::kHist);
+  timing.Next(diagnostics::PassGroup::kHist);
   if (options_.historyFrames > 0) {
     const float interval =
         frame.params.hasDelay ? std::max(0.02f, frame.params.delay) : options_.historyInterval;
@@ -120,21 +120,21 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   const fx::PrepareProgram prepare = [this](sdk::ShaderProgram& program) {
     PrepareMemoryProgram(program);
   };
-  timing.Next(fx::PassGroup::kPre);
+  timing.Next(diagnostics::PassGroup::kPre);
   if (options_.pre) memory_.RunPre(frame, programs_, options_, memoryInputs, prepare);
-  timing.Next(fx::PassGroup::kState);
+  timing.Next(diagnostics::PassGroup::kState);
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
-  timing.Next(fx::PassGroup::kMain);
+  timing.Next(diagnostics::PassGroup::kMain);
   const sdk::RenderTarget* debrisPicture = PrepareDebris();
   const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
   RunMainPass(mainTarget);
-  timing.Next(fx::PassGroup::kBlit);
+  timing.Next(diagnostics::PassGroup::kBlit);
   if (mainTarget != nullptr && debrisPicture == nullptr) BlitToHost(*mainTarget);
-  timing.Next(fx::PassGroup::kDebris);
+  timing.Next(diagnostics::PassGroup::kDebris);
   if (debrisPicture != nullptr) RunDebris(*debrisPicture);
 
-  fx::ProcessPassTimers().Report();
+  diagnostics::ProcessPassTimers().Report();
   perfLog_.FrameEnd(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
   return FF_SUCCESS;
 }
@@ -148,9 +148,9 @@ void FXBase::PrepareMemoryProgram(sdk::ShaderProgram& program) {
 // the scaled size (also at full scale) and the debris render is the frame's
 // last pass; null when debris is off or cannot run this frame.
 const sdk::RenderTarget* FXBase::PrepareDebris() {
-  const fx::FrameParams& params = frame_.params;
+  const fields::FrameParams& params = frame_.params;
   if (!debris::DebrisSystem::Wanted(params.material, params.debris)) return nullptr;
-  const fx::Size size = frame_.scaled.size;
+  const fields::Size size = frame_.scaled.size;
   if (!debris_.Prepare(size.width, size.height, frame_.hostViewport[2], frame_.hostViewport[3])) {
     return nullptr;
   }
@@ -158,7 +158,7 @@ const sdk::RenderTarget* FXBase::PrepareDebris() {
 }
 
 void FXBase::RunDebris(const sdk::RenderTarget& picture) {
-  const fx::FrameParams& params = frame_.params;
+  const fields::FrameParams& params = frame_.params;
   debris::DebrisFrame debrisFrame;
   debrisFrame.material = params.material;
   debrisFrame.defaultRow = options_.defaultDebrisMaterial;
@@ -185,7 +185,7 @@ const sdk::RenderTarget* FXBase::ChooseScaledTarget() {
                                  fxglsl::analysis_output_blit_frag_glsl)) {
     return nullptr;
   }
-  const fx::Size size = frame_.scaled.size;
+  const fields::Size size = frame_.scaled.size;
   return scaledOutput_.Acquire(size.width, size.height) ? scaledOutput_.Target() : nullptr;
 }
 
@@ -215,9 +215,9 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
   // from the viewport queried this frame, as the pre pass has it. The viewport
   // the host last announced may differ, and with another aspect the pre
   // pass's table would miss cells the main pass draws.
-  const fx::Size drawn = offscreenTarget != nullptr
-                             ? fx::Size{offscreenTarget->Width(), offscreenTarget->Height()}
-                             : frame_.scaled.size;
+  const fields::Size drawn = offscreenTarget != nullptr
+                                 ? fields::Size{offscreenTarget->Width(), offscreenTarget->Height()}
+                                 : frame_.scaled.size;
   program.Set("resolution", static_cast<float>(drawn.width), static_cast<float>(drawn.height));
   program.Set("beatClock", frame_.mainBeatClock);
 

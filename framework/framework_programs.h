@@ -7,7 +7,7 @@
 namespace fx {
 
 struct FrameworkPrograms {
-  FieldPrograms fields;
+  fields::FieldPrograms fields;
   sdk::ShaderProgram state;
   sdk::ShaderProgram pre;
   sdk::ShaderProgram historyCapture;

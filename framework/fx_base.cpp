@@ -77,5 +77,5 @@ void FXBase::Clean() {
   debrisOutput_.Release();
   debris_.Release();
   perfLog_.Release();
-  fx::ProcessPassTimers().ReleaseQueries();
+  diagnostics::ProcessPassTimers().ReleaseQueries();
 }

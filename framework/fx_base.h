@@ -51,8 +51,8 @@ class FXBase : public ffglqs::Effect {
   void BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial, int maskKind);
 
   // Read-only views for effects and tests that observe the frame.
-  const fx::FrameContext& CurrentFrame() const { return frame_; }
-  const fx::AnalysisFields& Fields() const { return fields_; }
+  const fields::FrameContext& CurrentFrame() const { return frame_; }
+  const fields::AnalysisFields& Fields() const { return fields_; }
   const fx::EffectMemory& Memory() const { return memory_; }
   const fx::PoolReference& ScaledOutputReference() const { return scaledOutput_; }
   const fx::PoolReference& DebrisOutputReference() const { return debrisOutput_; }
@@ -63,7 +63,7 @@ class FXBase : public ffglqs::Effect {
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
   bool CompileFrameworkPrograms();
-  fx::FrameParams ReadFrameParams() const;
+  fields::FrameParams ReadFrameParams() const;
   bool BeginFrame(const ffgl::ProcessOpenGLStruct& frameData);
   const sdk::RenderTarget* PrepareDebris();
   const sdk::RenderTarget* ChooseScaledTarget();
@@ -75,14 +75,14 @@ class FXBase : public ffglqs::Effect {
 
   fx::FXOptions options_;
   fx::FrameworkPrograms programs_;
-  fx::FrameContext frame_;
+  fields::FrameContext frame_;
   fx::InputStabiliser stabiliser_;
-  fx::AnalysisFields fields_;
+  fields::AnalysisFields fields_;
   fx::EffectMemory memory_;
   fx::PoolReference scaledOutput_;
   fx::PoolReference debrisOutput_;
   debris::DebrisSystem debris_;
-  fx::PerfLog perfLog_;
+  diagnostics::PerfLog perfLog_;
   sdk::ShaderProgram* mainProgramInUse_ = &MainShader();
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;

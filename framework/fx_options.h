@@ -16,7 +16,7 @@ struct FXOptions {
   bool pre = false;
   float preScale = 0.5f;
   double prePixelBudget = 1036800.0;
-  Size fixedPreSize;  // any positive width selects it
+  fields::Size fixedPreSize;  // any positive width selects it
 
   bool state = false;
   float stateScale = 1.0f;

@@ -11,8 +11,9 @@ namespace {
 
 // The host texture's whole allocated area, so the copy keeps its layout and
 // maxUV stays valid; below full render scale no larger than the scaled size.
-Size StabilisedPairSize(const FrameContext& frame) {
-  Size size{std::max(1, frame.inputAllocated.width), std::max(1, frame.inputAllocated.height)};
+fields::Size StabilisedPairSize(const fields::FrameContext& frame) {
+  fields::Size size{std::max(1, frame.inputAllocated.width),
+                    std::max(1, frame.inputAllocated.height)};
   if (frame.renderScale < 0.999f) {
     size.width = std::min(size.width, frame.scaled.size.width);
     size.height = std::min(size.height, frame.scaled.size.height);
@@ -44,8 +45,8 @@ void InputStabiliser::UpdateFlags(bool stabilisationWanted, bool revealWanted) {
   }
 }
 
-bool InputStabiliser::EnsurePair(const FrameContext& frame) {
-  const Size size = StabilisedPairSize(frame);
+bool InputStabiliser::EnsurePair(const fields::FrameContext& frame) {
+  const fields::Size size = StabilisedPairSize(frame);
   if (size == pairSize_ && pair_.BothExist()) return true;
   // The reveal compares pictures of this pair, so it starts again with it.
   reveal_.Release();
@@ -65,9 +66,9 @@ bool InputStabiliser::EnsurePair(const FrameContext& frame) {
   return true;
 }
 
-void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
-                          float frameInterval) {
-  const FrameParams& standard = frame.params;
+void InputStabiliser::Run(fields::FrameContext& frame, FrameworkPrograms& programs,
+                          bool frameworkReveal, float frameInterval) {
+  const fields::FrameParams& standard = frame.params;
   const bool stabilisationWanted = standard.personScope && standard.edgeSmooth > 0.001f;
   const bool revealWanted =
       frameworkReveal && standard.motionMode > 0.5f && standard.motion > 0.001f;
@@ -79,7 +80,7 @@ void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs, bool
   DrawPass(*frame.quad, programs.inputStabiliser, pair_.Older(),
            {{"inputTexture", 0, frame.hostInputTexture}, {"prevTex", 1, pair_.Newer().TextureId()}},
            [&](sdk::ShaderProgram& p) {
-             p.Set("amin", StabiliserAmin(standard.edgeSmooth, frameInterval));
+             p.Set("amin", fields::StabiliserAmin(standard.edgeSmooth, frameInterval));
              p.Set("warm", warmUp_.Uniform());
            });
   pair_.Flip();
@@ -89,7 +90,7 @@ void InputStabiliser::Run(FrameContext& frame, FrameworkPrograms& programs, bool
   if (revealWanted && EnsureFirstUseProgram(programs.reveal, programs.revealFailed,
                                             fxglsl::analysis_reveal_frag_glsl)) {
     const float threshold = 0.14f - 0.11f * standard.revealSens;
-    const float decay = TrailDecay(standard.revealDecay, frameInterval);
+    const float decay = fields::TrailDecay(standard.revealDecay, frameInterval);
     reveal_.Run(frame, programs.reveal, pair_.Newer(), pair_.Older(), warmUp_.IsWarm(), threshold,
                 decay);
   }

@@ -17,7 +17,7 @@ class InputStabiliser {
  public:
   // Decides, sizes and draws the group for this frame; when the stabiliser
   // ran, frame.currentInput becomes the stabilised copy.
-  void Run(FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
+  void Run(fields::FrameContext& frame, FrameworkPrograms& programs, bool frameworkReveal,
            float frameInterval);
 
   // GL teardown: both pairs released, the flags and remembered size cleared.
@@ -30,14 +30,14 @@ class InputStabiliser {
   // The previous-frame flags and the warm-up restarts of the decision table.
   void UpdateFlags(bool stabilisationWanted, bool revealWanted);
   // Makes the pair when its size changed or a target is missing.
-  bool EnsurePair(const FrameContext& frame);
+  bool EnsurePair(const fields::FrameContext& frame);
 
   sdk::PingPongPair pair_;
-  Size pairSize_;  // 0 x 0 while the pair does not exist
-  WarmUpCounter warmUp_;
+  fields::Size pairSize_;  // 0 x 0 while the pair does not exist
+  fields::WarmUpCounter warmUp_;
   bool stabiliserActive_ = false;  // on the previous frame
   bool revealActive_ = false;      // on the previous frame
-  MotionReveal reveal_;
+  fields::MotionReveal reveal_;
 };
 
 }  // namespace fx

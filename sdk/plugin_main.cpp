@@ -95,7 +95,7 @@ const ffglqs::Param* PrototypeParam(uint32_t index) {
 
 FFMixed InstantiateGL(const ffgl::Viewport* viewport) {
   if (viewport == nullptr) return Fail();
-  fx::SetLogPluginName(GetPluginDefinition().name);
+  diagnostics::SetLogPluginName(GetPluginDefinition().name);
   std::unique_ptr<CFFGLPlugin> object = GetPluginDefinition().factory();
   if (!object) return Fail();
   for (const auto& param : object->Params()) param->ResetToDefault();

@@ -70,7 +70,7 @@ void DODE_Ruzudazerevo::Clean() {
 void DODE_Ruzudazerevo::OnBeforeMainDraw() {
   GLint mainViewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, mainViewport);
-  const fx::FrameContext& frame = CurrentFrame();
+  const fields::FrameContext& frame = CurrentFrame();
   const bool drawn =
       smoke_.Draw(mainViewport[2], mainViewport[3], [&](sdk::ShaderProgram& program) {
         SendDefaultUniforms(program);

@@ -96,7 +96,7 @@ bool ProbeEffect::SetParam(std::string_view name, float value) {
 }
 
 void ProbeEffect::OnFieldsReady() {
-  const fx::AnalysisFields& fields = Fields();
+  const fields::AnalysisFields& fields = Fields();
   fields_.mask = ReadTexture(fields.MaskField());
   fields_.motion = Options().motionField ? ReadTexture(fields.MotionField()) : TexturePicture{};
   fields_.physics = ReadTexture(fields.PhysicsField());

@@ -75,7 +75,7 @@ class ProbeEffect final : public FXBase {
 
   const FieldsSeen& SeenFields() const { return fields_; }
   const MainInputsSeen& SeenMainInputs() const { return main_; }
-  const fx::AnalysisFields& Analysis() const { return Fields(); }
+  const fields::AnalysisFields& Analysis() const { return Fields(); }
   bool SetParam(std::string_view name, float value);
 
   void OnFieldsReady() override;

@@ -28,7 +28,7 @@ void main()
 )";
 
 struct ProbeOptions {
-  fx::Size fixedPre{8, 8};
+  fields::Size fixedPre{8, 8};
   bool state = false;
   int stateIterations = 1;
   int history = 0;
@@ -122,7 +122,7 @@ class ObservedSmoke final : public DODE_Ruzudazerevo {
 };
 
 TEST(FramePipeline, SmokeTableIsFixedAtEveryOutputSize) {
-  for (const fx::Size output : {fx::Size{96, 54}, fx::Size{120, 360}}) {
+  for (const fields::Size output : {fields::Size{96, 54}, fields::Size{120, 360}}) {
     ProbeHost host(std::make_unique<ObservedSmoke>(), output.width, output.height);
     ASSERT_TRUE(host.Ready());
     ASSERT_EQ(
@@ -142,7 +142,7 @@ TEST(FramePipeline, SmokeTableIsFixedAtEveryOutputSize) {
 TEST(FramePipeline, AutomaticPreTargetFollowsTheScaledSize) {
   struct Case {
     float renderScale;
-    fx::Size pre;
+    fields::Size pre;
   };
   // 1920 x 1080 output: "Full" gives 1280 x 720, "50%" (960 x 540) gives 960 x 540.
   for (const Case& c : {Case{1.0f, {1280, 720}}, Case{3.0f, {960, 540}}}) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-using fx::PassGroup;
+using diagnostics::PassGroup;
 
 // Groups: the eight means in milliseconds, stab to debris.
 const std::regex kReportLine(
@@ -51,8 +51,8 @@ class PassTimersTest : public ::testing::Test {
 
   // A frame as the render hook times it: all eight groups in order, real
   // work in "main" only, then the report.
-  void Frame(fx::PassTimers& timers) {
-    fx::PassSection timing(PassGroup::kStab, timers);
+  void Frame(diagnostics::PassTimers& timers) {
+    diagnostics::PassSection timing(PassGroup::kStab, timers);
     for (const PassGroup group : {PassGroup::kFields, PassGroup::kHist, PassGroup::kPre,
                                   PassGroup::kState, PassGroup::kMain}) {
       timing.Next(group);
@@ -65,7 +65,8 @@ class PassTimersTest : public ::testing::Test {
   }
 
   std::vector<std::string> lines_;
-  fx::PassTimers timers_{true, [this](std::string_view line) { lines_.emplace_back(line); }};
+  diagnostics::PassTimers timers_{true,
+                                  [this](std::string_view line) { lines_.emplace_back(line); }};
   hostkit::HostFramebuffer target_;
 };
 
@@ -89,10 +90,10 @@ TEST_F(PassTimersTest, ReportEveryThirtyFramesWithEightMeans) {
 }
 
 TEST_F(PassTimersTest, OffTimesNothing) {
-  fx::PassTimers off(false, [this](std::string_view line) { lines_.emplace_back(line); });
+  diagnostics::PassTimers off(false, [this](std::string_view line) { lines_.emplace_back(line); });
   GLint running = -1;
   for (int frame = 0; frame < 60; ++frame) {
-    fx::PassSection timing(PassGroup::kStab, off);
+    diagnostics::PassSection timing(PassGroup::kStab, off);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
     EXPECT_EQ(running, 0);
     timing.Next(PassGroup::kMain);
@@ -104,7 +105,7 @@ TEST_F(PassTimersTest, OffTimesNothing) {
 TEST_F(PassTimersTest, TeardownDeletesTheQueriesAndTheNextFrameMakesThemAgain) {
   GLint query = 0;
   {
-    fx::PassSection timing(PassGroup::kStab, timers_);
+    diagnostics::PassSection timing(PassGroup::kStab, timers_);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &query);
     timers_.Report();
   }
@@ -121,7 +122,7 @@ TEST_F(PassTimersTest, TeardownDeletesTheQueriesAndTheNextFrameMakesThemAgain) {
 TEST_F(PassTimersTest, LastSectionEndsWithItsScope) {
   GLint running = -1;
   {
-    fx::PassSection timing(PassGroup::kStab, timers_);
+    diagnostics::PassSection timing(PassGroup::kStab, timers_);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
     EXPECT_NE(running, 0);
     timing.Next(PassGroup::kFields);
@@ -158,14 +159,14 @@ TEST_F(PassTimersTest, HostQueryKeepsRunningAndOurGroupsGoUntimed) {
 // (ctest's pass_times_set) and in the plain run without it.
 TEST(PassTimesSwitch, ReadOnceAtLoad) {
   const bool presentAtStart = std::getenv("FX_PASS_TIMES") != nullptr;
-  EXPECT_EQ(fx::PassTimesRequestedAtLoad(), presentAtStart);
-  EXPECT_EQ(fx::ProcessPassTimers().On(), presentAtStart);
+  EXPECT_EQ(diagnostics::PassTimesRequestedAtLoad(), presentAtStart);
+  EXPECT_EQ(diagnostics::ProcessPassTimers().On(), presentAtStart);
   if (presentAtStart) {
     unsetenv("FX_PASS_TIMES");
   } else {
     setenv("FX_PASS_TIMES", "", 1);
   }
-  EXPECT_EQ(fx::PassTimesRequestedAtLoad(), presentAtStart);
+  EXPECT_EQ(diagnostics::PassTimesRequestedAtLoad(), presentAtStart);
   if (presentAtStart) {
     setenv("FX_PASS_TIMES", "", 1);
   } else {

@@ -52,7 +52,7 @@ class PerfLogFrames : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
-    fx::SetLogPluginName("Perf Test");
+    diagnostics::SetLogPluginName("Perf Test");
     fs::create_directories(folders.Path() / "first");
     fs::create_directories(folders.Path() / "second");
     std::string error;
@@ -62,7 +62,7 @@ class PerfLogFrames : public ::testing::Test {
   }
   void TearDown() override {
     target_.Release();
-    fx::SetLogPluginName("");
+    diagnostics::SetLogPluginName("");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
@@ -75,7 +75,7 @@ class PerfLogFrames : public ::testing::Test {
   // frame begins 125 ms after this one began (steps exact in binary, so the
   // window edges fall where the test says). glFinish makes the GPU results
   // available by the next frame, as they are after a few frames on a host.
-  void Frame(fx::PerfLog& log, int width = 1920, int height = 1080) {
+  void Frame(diagnostics::PerfLog& log, int width = 1920, int height = 1080) {
     const double begin = clock.now;
     log.FrameBegin();
     target_.Clear(0.2f, 0.4f, 0.6f, 1.0f);
@@ -85,7 +85,7 @@ class PerfLogFrames : public ::testing::Test {
     clock.now = begin + kFramePeriod;
   }
   // Frames until the clock reaches until (seconds).
-  void FramesUntil(fx::PerfLog& log, double until) {
+  void FramesUntil(diagnostics::PerfLog& log, double until) {
     while (clock.now < until) Frame(log);
   }
 
@@ -95,12 +95,12 @@ class PerfLogFrames : public ::testing::Test {
   perflog_test::TemporaryFolder folders;
   ScopedVariable perfVariable{"FX_PERF", std::nullopt};
   perflog_test::ManualClock clock;
-  fx::PerfSwitch perfSwitch{[this] { return Candidates(); }};
+  diagnostics::PerfSwitch perfSwitch{[this] { return Candidates(); }};
   hostkit::HostFramebuffer target_;
 };
 
 TEST_F(PerfLogFrames, OffMakesNoQueryAndTouchesNoFile) {
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 20.0);
   EXPECT_FALSE(log.Active());
   EXPECT_FALSE(log.QueriesMade());
@@ -113,7 +113,7 @@ TEST_F(PerfLogFrames, OffMakesNoQueryAndTouchesNoFile) {
 
 TEST_F(PerfLogFrames, MarkerInTheSecondFolderWritesALineEveryFiveSeconds) {
   perflog_test::CreateFile(folders.Path() / "second" / "perf_on");
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 5.0);  // frames begin at 0.0 .. 4.875, the last ends at 4.90625
   EXPECT_TRUE(log.Active());
   EXPECT_TRUE(log.QueriesMade());
@@ -145,7 +145,7 @@ TEST_F(PerfLogFrames, MarkerInTheSecondFolderWritesALineEveryFiveSeconds) {
 }
 
 TEST_F(PerfLogFrames, MarkerThatAppearsLaterIsSeenAtTheNextCheck) {
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 1.0);
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
   FramesUntil(log, 3.0);
@@ -160,7 +160,7 @@ TEST_F(PerfLogFrames, MarkerThatAppearsLaterIsSeenAtTheNextCheck) {
 
 TEST_F(PerfLogFrames, VariableWithoutMarkerLogsToTheFirstFolder) {
   const ScopedVariable perf("FX_PERF", std::string("1"));
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 5.1);
   EXPECT_EQ(ReadLog(LogIn("first")).size(), 1u);
   EXPECT_FALSE(fs::exists(LogIn("second")));
@@ -169,7 +169,7 @@ TEST_F(PerfLogFrames, VariableWithoutMarkerLogsToTheFirstFolder) {
 TEST_F(PerfLogFrames, MissingFolderLosesItsLinesAndMeasuringGoesOn) {
   const ScopedVariable perf("FX_PERF", std::string());
   fs::remove(folders.Path() / "first");
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 10.1);
   EXPECT_TRUE(log.Active());
   EXPECT_FALSE(fs::exists(folders.Path() / "first"));
@@ -183,7 +183,7 @@ TEST_F(PerfLogFrames, MissingFolderLosesItsLinesAndMeasuringGoesOn) {
 
 TEST_F(PerfLogFrames, WindowWithoutGpuResults) {
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   // One frame that lasts the whole window: its queries are still pending when
   // the line is written.
   log.FrameBegin();
@@ -204,8 +204,8 @@ TEST_F(PerfLogFrames, WindowWithoutGpuResults) {
 
 TEST_F(PerfLogFrames, TwoInstancesWriteTheirOwnLines) {
   perflog_test::CreateFile(folders.Path() / "second" / "perf_on");
-  fx::PerfLog first(perfSwitch, clock.Reader());
-  fx::PerfLog second(perfSwitch, clock.Reader());
+  diagnostics::PerfLog first(perfSwitch, clock.Reader());
+  diagnostics::PerfLog second(perfSwitch, clock.Reader());
   while (clock.now < 10.1) {
     const double begin = clock.now;
     Frame(first, 1920, 1080);
@@ -229,7 +229,7 @@ TEST_F(PerfLogFrames, TwoInstancesWriteTheirOwnLines) {
 
 TEST_F(PerfLogFrames, TeardownAndSwitchingOff) {
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
-  fx::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader());
   FramesUntil(log, 2.0);
   ASSERT_TRUE(log.QueriesMade());
 

@@ -29,7 +29,7 @@ TEST(FrameIntervalMeter, TimesThatAreNotNumbersNeverReachTheInterval) {
       {"an hour back", 100.06 - 3600.0, 1.0f / 60},
       {"on from there", 100.08 - 3600.0, 1.0f / 60},  // a time below 0 is no measurement
   };
-  fx::FrameIntervalMeter meter;
+  fields::FrameIntervalMeter meter;
   for (const IntervalStep& step : steps) {
     meter.Update(step.hostTime);
     EXPECT_NEAR(meter.Seconds(), step.expected, 1e-5) << step.what;

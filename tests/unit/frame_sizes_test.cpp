@@ -4,7 +4,7 @@
 
 namespace {
 
-using fx::Size;
+using fields::Size;
 
 TEST(FrameSizes, FieldSize) {
   struct Case {
@@ -14,7 +14,7 @@ TEST(FrameSizes, FieldSize) {
   const Case cases[] = {{1920, 1080, {480, 270}}, {1080, 1920, {480, 853}}, {100, 1, {480, 16}},
                         {4000, 100, {480, 16}},   {0, 0, {480, 480}},       {640, 360, {480, 270}}};
   for (const Case& c : cases) {
-    EXPECT_EQ(fx::FieldSize(c.w, c.h), c.field) << c.w << " x " << c.h;
+    EXPECT_EQ(fields::FieldSize(c.w, c.h), c.field) << c.w << " x " << c.h;
   }
 }
 
@@ -37,11 +37,11 @@ TEST(FrameSizes, RenderScaleAndScaledSize) {
       {3, true, 20, 20, {16, 16}},           // lower limit
   };
   for (const Case& c : cases) {
-    const float scale = fx::RenderScale(c.value, c.hasParameter, c.w, c.h);
-    EXPECT_EQ(fx::ScaleSize(c.w, c.h, scale).size, c.scaled)
+    const float scale = fields::RenderScale(c.value, c.hasParameter, c.w, c.h);
+    EXPECT_EQ(fields::ScaleSize(c.w, c.h, scale).size, c.scaled)
         << "value " << c.value << " at " << c.w << " x " << c.h;
   }
-  EXPECT_NEAR(fx::RenderScale(0, true, 4096, 2160), 1.0f, 0.0f);
+  EXPECT_NEAR(fields::RenderScale(0, true, 4096, 2160), 1.0f, 0.0f);
 }
 
 TEST(FrameSizes, PreSize) {
@@ -57,26 +57,26 @@ TEST(FrameSizes, PreSize) {
                         {3840, 2160, {1920, 384}, {1920, 384}},
                         {10, 10, {}, {16, 16}}};
   for (const Case& c : cases) {
-    const auto scaled = fx::ScaleSize(c.w, c.h, 1.0f);
-    EXPECT_EQ(fx::PreSize(scaled, 0.5f, 1036800.0, c.fixed), c.pre) << c.w << " x " << c.h;
+    const auto scaled = fields::ScaleSize(c.w, c.h, 1.0f);
+    EXPECT_EQ(fields::PreSize(scaled, 0.5f, 1036800.0, c.fixed), c.pre) << c.w << " x " << c.h;
   }
 }
 
 TEST(FrameSizes, ViewportMemorySizeIsCappedAt1080p) {
-  EXPECT_EQ(fx::ViewportMemorySize(1920, 1080, 1.0f), (Size{1920, 1080}));
-  EXPECT_EQ(fx::ViewportMemorySize(1920, 1080, 0.5f), (Size{960, 540}));
-  EXPECT_EQ(fx::ViewportMemorySize(3840, 2160, 1.0f), (Size{1920, 1080}));
-  EXPECT_EQ(fx::ViewportMemorySize(4, 4, 1.0f), (Size{8, 8}));
+  EXPECT_EQ(fields::ViewportMemorySize(1920, 1080, 1.0f), (Size{1920, 1080}));
+  EXPECT_EQ(fields::ViewportMemorySize(1920, 1080, 0.5f), (Size{960, 540}));
+  EXPECT_EQ(fields::ViewportMemorySize(3840, 2160, 1.0f), (Size{1920, 1080}));
+  EXPECT_EQ(fields::ViewportMemorySize(4, 4, 1.0f), (Size{8, 8}));
 }
 
 TEST(FrameSizes, EchoSlotMapping) {
   // N = 2, next slot 1: newest is slot 0, units past N show the oldest.
   const int twoFrames[] = {0, 1, 1, 1};
-  for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(fx::EchoSlot(1, 2, unit), twoFrames[unit]);
+  for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(fields::EchoSlot(1, 2, unit), twoFrames[unit]);
   // N = 4 after a fill (next slot 0): 3, 2, 1, 0.
   const int fourFrames[] = {3, 2, 1, 0};
-  for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(fx::EchoSlot(0, 4, unit), fourFrames[unit]);
-  EXPECT_EQ(fx::EchoSlot(0, 1, 3), 0);
+  for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(fields::EchoSlot(0, 4, unit), fourFrames[unit]);
+  EXPECT_EQ(fields::EchoSlot(0, 1, 3), 0);
 }
 
 }  // namespace

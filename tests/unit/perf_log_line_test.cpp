@@ -9,7 +9,7 @@
 
 namespace {
 
-using fx::PerfWindow;
+using diagnostics::PerfWindow;
 
 const std::regex kLineShape(perflog_test::kLinePattern);
 
@@ -61,7 +61,7 @@ TEST(PerfLogLine, ExactLines) {
       window.gpuSum = 0.0;
       window.gpuMax = 0.0;
     }
-    const std::string line = fx::FormatPerfLine(
+    const std::string line = diagnostics::FormatPerfLine(
         window, c.now, {"2024-05-06 07:08:09", c.name, c.width, c.height, c.scale});
     EXPECT_EQ(line, c.expected);
     EXPECT_TRUE(std::regex_match(line, kLineShape)) << line;
@@ -85,7 +85,7 @@ TEST(PerfLogLine, WindowFigures) {
   EXPECT_EQ(window.gpuMax, 0.0);
   EXPECT_DOUBLE_EQ(window.start, 20.0);
   window.AddFrame(4.0);
-  const std::string line = fx::FormatPerfLine(window, 20.0, {"t", "x", 1, 1, 1.0f});
+  const std::string line = diagnostics::FormatPerfLine(window, 20.0, {"t", "x", 1, 1, 1.0f});
   EXPECT_NE(line.find(" 1000.0 fps"), std::string::npos) << line;
   EXPECT_NE(line.find("cpu  4.00 ms (max  4.00)"), std::string::npos) << line;
 }
@@ -94,8 +94,8 @@ TEST(PerfLogLine, LocalTimeStamp) {
   {
     const perflog_test::ScopedVariable timeZone("TZ", std::string("UTC0"));
     tzset();
-    EXPECT_EQ(fx::FormatLocalTimeStamp(1700000000), "2023-11-14 22:13:20");
-    EXPECT_EQ(fx::FormatLocalTimeStamp(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(diagnostics::FormatLocalTimeStamp(1700000000), "2023-11-14 22:13:20");
+    EXPECT_EQ(diagnostics::FormatLocalTimeStamp(0), "1970-01-01 00:00:00");
   }
   tzset();  // the process's own zone again
 }

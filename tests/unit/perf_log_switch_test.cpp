@@ -25,8 +25,8 @@ class PerfSwitchTest : public ::testing::Test {
   std::vector<std::string> Candidates() const {
     return {folders.Folder("first"), folders.Folder("second"), folders.Folder("third")};
   }
-  fx::PerfSwitch MakeSwitch() const {
-    return fx::PerfSwitch([this] { return Candidates(); });
+  diagnostics::PerfSwitch MakeSwitch() const {
+    return diagnostics::PerfSwitch([this] { return Candidates(); });
   }
 
   TemporaryFolder folders;
@@ -58,7 +58,7 @@ TEST_F(PerfSwitchTest, VariableAndMarkersChooseTheFolder) {
     }
     const ScopedVariable variable("FX_PERF",
                                   c.variable ? std::optional<std::string>("1") : std::nullopt);
-    fx::PerfSwitch perfSwitch([&caseFolders] {
+    diagnostics::PerfSwitch perfSwitch([&caseFolders] {
       return std::vector<std::string>{caseFolders.Folder("first"), caseFolders.Folder("second"),
                                       caseFolders.Folder("third")};
     });
@@ -70,14 +70,14 @@ TEST_F(PerfSwitchTest, VariableAndMarkersChooseTheFolder) {
 
 TEST_F(PerfSwitchTest, MarkerMayBeAFolderAndTheVariableMayBeEmpty) {
   perflog_test::fs::create_directories(folders.Path() / "second" / "perf_on");
-  fx::PerfSwitch byFolder = MakeSwitch();
+  diagnostics::PerfSwitch byFolder = MakeSwitch();
   byFolder.Update(0.0);
   EXPECT_TRUE(byFolder.On());
   EXPECT_EQ(byFolder.Folder(), folders.Folder("second"));
 
   perflog_test::fs::remove(folders.Path() / "second" / "perf_on");
   const ScopedVariable empty("FX_PERF", std::string());
-  fx::PerfSwitch byVariable = MakeSwitch();
+  diagnostics::PerfSwitch byVariable = MakeSwitch();
   byVariable.Update(0.0);
   EXPECT_TRUE(byVariable.On());
   EXPECT_EQ(byVariable.Folder(), folders.Folder("first"));
@@ -85,14 +85,14 @@ TEST_F(PerfSwitchTest, MarkerMayBeAFolderAndTheVariableMayBeEmpty) {
 
 TEST_F(PerfSwitchTest, NoCandidateFolderLeavesTheCurrentDirectory) {
   const ScopedVariable variable("FX_PERF", std::string("1"));
-  fx::PerfSwitch perfSwitch([] { return std::vector<std::string>{}; });
+  diagnostics::PerfSwitch perfSwitch([] { return std::vector<std::string>{}; });
   perfSwitch.Update(0.0);
   EXPECT_TRUE(perfSwitch.On());
   EXPECT_EQ(perfSwitch.Folder(), "");
 }
 
 TEST_F(PerfSwitchTest, LooksAtMostEveryThreeSeconds) {
-  fx::PerfSwitch perfSwitch = MakeSwitch();
+  diagnostics::PerfSwitch perfSwitch = MakeSwitch();
   perfSwitch.Update(100.0);
   EXPECT_FALSE(perfSwitch.On());
 
@@ -111,7 +111,7 @@ TEST_F(PerfSwitchTest, LooksAtMostEveryThreeSeconds) {
 }
 
 TEST_F(PerfSwitchTest, ClockThatJumpsBackLooksAgain) {
-  fx::PerfSwitch perfSwitch = MakeSwitch();
+  diagnostics::PerfSwitch perfSwitch = MakeSwitch();
   perfSwitch.Update(100.0);
   CreateFile(folders.Path() / "first" / "perf_on");
   perfSwitch.Update(95.0);  // within ten seconds of the next scan: waits
@@ -123,7 +123,7 @@ TEST_F(PerfSwitchTest, ClockThatJumpsBackLooksAgain) {
 TEST_F(PerfSwitchTest, CandidatesAskedAgainOnlyWhileNoneAreKnown) {
   int requests = 0;
   std::vector<std::string> answer;
-  fx::PerfSwitch perfSwitch([&] {
+  diagnostics::PerfSwitch perfSwitch([&] {
     ++requests;
     return answer;
   });

@@ -86,7 +86,8 @@ TEST(WindowsDocumentsFolders, MarkerInAWidelyNamedFolderSwitchesTheLogOnThere) {
   const ScopedVariable oneDrive(L"OneDrive", user.wstring());
   const ScopedVariable perf(L"FX_PERF", std::nullopt);
 
-  fx::PerfSwitch perfSwitch([] { return platform::DocumentsSubfolderCandidates("RidIV"); });
+  diagnostics::PerfSwitch perfSwitch(
+      [] { return platform::DocumentsSubfolderCandidates("RidIV"); });
   perfSwitch.Update(0.0);
   ASSERT_TRUE(perfSwitch.On());
   EXPECT_EQ(perfSwitch.Folder(), Utf8(logFolder) + "\\");
