@@ -5,11 +5,28 @@
 #include "sdk/pass_drawing.h"
 
 namespace fields {
+namespace {
+
+// The physics writes both pairs from one evaluation: the velocity target's
+// framebuffer draws into the position target of the same index as well.
+bool AttachSecondOutput(const sdk::RenderTarget& first, const sdk::RenderTarget& second) {
+  sdk::ScopedFramebufferBinding binding(first.FramebufferId());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second.TextureId(),
+                         0);
+  const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, outputs);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
 
 bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   Release();
   bool made = position_.Create(size.width, size.height, GL_RGBA16F) &&
               velocity_.Create(size.width, size.height, GL_RGBA16F);
+  for (int index : {0, 1}) {
+    made = made && AttachSecondOutput(velocity_[index], position_[index]);
+  }
   // The inertia field is written before it is read, so it is not cleared.
   if (made && withInertiaField) made = inertia_.Create(size.width, size.height, GL_RGBA16F);
   if (!made) {
@@ -24,29 +41,27 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   return true;
 }
 
+// The velocity framebuffers go first: they hold the position textures too.
 void PhysicsFieldStep::Release() {
-  position_.Release();
   velocity_.Release();
+  position_.Release();
   inertia_.Release();
 }
 
 void PhysicsFieldStep::Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
                            float frameInterval, float inertia) {
-  const auto drawStage = [&](const sdk::RenderTarget& target, float stage) {
-    DrawPass(*frame.quad, program, target,
-             {{"fieldTex", 0, maskField},
-              {"physTex", 1, position_.Newer().TextureId()},
-              {"physVTex", 2, velocity_.Newer().TextureId()}},
-             [&](sdk::ShaderProgram& p) {
-               p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-               p.Set("dt", frameInterval);
-               p.Set("warm", warmUp_.Uniform());
-               p.Set("inertia", inertia);
-               p.Set("stage", stage);
-             });
-  };
-  drawStage(velocity_.Older(), 0.0f);
-  drawStage(position_.Older(), 1.0f);
+  // One index names the newer target of both pairs, so the older velocity
+  // target's framebuffer also holds the older position target.
+  DrawPass(*frame.quad, program, velocity_.Older(),
+           {{"fieldTex", 0, maskField},
+            {"physTex", 1, position_.Newer().TextureId()},
+            {"physVTex", 2, velocity_.Newer().TextureId()}},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+             p.Set("dt", frameInterval);
+             p.Set("warm", warmUp_.Uniform());
+             p.Set("inertia", inertia);
+           });
   position_.Flip();
   velocity_.Flip();
   warmUp_.Step();

@@ -24,8 +24,9 @@ class PhysicsFieldStep {
            (!withInertiaField || inertia_.Exists());
   }
 
-  // Stage 0 writes the spring velocity and the signal it tracked, stage 1
-  // the body velocity and the displacement; both read the previous frame.
+  // One draw writes the spring velocity and the signal it tracked into the
+  // velocity pair, the body velocity and the displacement into the position
+  // pair, both from the previous frame's targets.
   void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
            float frameInterval, float inertia);
   // Low-passes the displacement just written into the inertia field.

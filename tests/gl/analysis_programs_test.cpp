@@ -171,15 +171,29 @@ class AnalysisProgramsTest : public ::testing::Test {
   // sampler and uniform named must be active in the program.
   Picture Draw(GLuint program, int width, int height, std::initializer_list<Input> inputs,
                std::initializer_list<Uniform> uniforms) {
-    // Prefilled with a value no pass writes, so a texel the pass skips shows up.
-    const GLuint target = Upload(Picture::Filled(width, height, {-7.0f, -7.0f, -7.0f, -7.0f}));
-    Picture result = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
-    if (program == 0) return result;
+    return DrawOutputs(program, width, height, 1, inputs, uniforms)[0];
+  }
+
+  // The same for a program with `outputCount` outputs, each into a target of its own, read
+  // back in the order of their locations.
+  std::vector<Picture> DrawOutputs(GLuint program, int width, int height, int outputCount,
+                                   std::initializer_list<Input> inputs,
+                                   std::initializer_list<Uniform> uniforms) {
+    std::vector<Picture> results(static_cast<size_t>(outputCount),
+                                 Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f}));
+    if (program == 0) return results;
 
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    std::vector<GLenum> attachments;
+    for (int output = 0; output < outputCount; ++output) {
+      // Prefilled with a value no pass writes, so a texel the pass skips shows up.
+      const GLuint target = Upload(Picture::Filled(width, height, {-7.0f, -7.0f, -7.0f, -7.0f}));
+      attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(output));
+      glFramebufferTexture2D(GL_FRAMEBUFFER, attachments.back(), GL_TEXTURE_2D, target, 0);
+    }
+    glDrawBuffers(outputCount, attachments.data());
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     glViewport(0, 0, width, height);
@@ -204,7 +218,11 @@ class AnalysisProgramsTest : public ::testing::Test {
     glBindVertexArray(quadVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, result.texels.data());
+    for (int output = 0; output < outputCount; ++output) {
+      glReadBuffer(attachments[static_cast<size_t>(output)]);
+      glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT,
+                   results[static_cast<size_t>(output)].texels.data());
+    }
 
     while (unit > 0) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(--unit));
@@ -213,7 +231,7 @@ class AnalysisProgramsTest : public ::testing::Test {
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
-    return result;
+    return results;
   }
 
  private:
@@ -649,17 +667,15 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   const GLuint position = Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0}));
   const GLuint velocity = Upload(AsPreviousSignal(before));
   const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
-  const auto stage = [&](float index) {
-    return Draw(program, kPhysicsWidth, kPhysicsHeight,
-                {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
-                {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                 {"dt", dt},
-                 {"warm", 1.0f},
-                 {"inertia", 1.0f},
-                 {"stage", index}});
-  };
-  const Picture springOut = stage(0.0f);
-  const Picture positionOut = stage(1.0f);
+  const std::vector<Picture> out =
+      DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
+                  {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                   {"dt", dt},
+                   {"warm", 1.0f},
+                   {"inertia", 1.0f}});
+  const Picture& springOut = out[0];
+  const Picture& positionOut = out[1];
 
   // A straight ramp has the same gradient (0.75 x slope, from the soft mask) at every window
   // point, so the regularised least squares solve gives speed x sxx / (1.02 sxx + 0.001).
@@ -677,9 +693,9 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   const int x = kPhysicsWidth / 2;
   for (int y = 0; y < kPhysicsHeight; ++y) {
     const Rgba f = now.At(x, y);
-    ExpectTexel(springOut, x, y, {springVelocity, 0.0f, f[1], f[3]}, 1e-3f, "stage 0");
+    ExpectTexel(springOut, x, y, {springVelocity, 0.0f, f[1], f[3]}, 1e-3f, "velocity target");
     ExpectTexel(positionOut, x, y, {bodyVelocity, 0.0f, springVelocity * dt, 0.0f}, 1e-3f,
-                "stage 1");
+                "position target");
   }
   // Far from the edge there is nothing to track: no velocity, no drive.
   ExpectTexel(positionOut, 2, 8, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "flat region");
@@ -693,28 +709,26 @@ TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
       Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.5f, -0.2f, 0.03f, 0.01f}));
   const GLuint velocity =
       Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.4f, 0.1f, 0.7f, 0.2f}));
-  for (const float stage : {0.0f, 1.0f}) {
-    const Picture out = Draw(program, kPhysicsWidth, kPhysicsHeight,
-                             {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
-                             {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                              {"dt", 1.0f / 60},
-                              {"warm", 0.0f},
-                              {"inertia", 1.0f},
-                              {"stage", stage}});
-    for (int y = 0; y < kPhysicsHeight; y += 5) {
-      for (int x = 0; x < kPhysicsWidth; x += 3) {
-        const Rgba f = now.At(x, y);
-        const Rgba expected = stage < 0.5f ? Rgba{0.0f, 0.0f, f[1], f[3]} : Rgba{0, 0, 0, 0};
-        ExpectTexel(out, x, y, expected, kTolerance, stage < 0.5f ? "stage 0" : "stage 1");
-      }
+  const std::vector<Picture> out =
+      DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
+                  {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                   {"dt", 1.0f / 60},
+                   {"warm", 0.0f},
+                   {"inertia", 1.0f}});
+  for (int y = 0; y < kPhysicsHeight; y += 5) {
+    for (int x = 0; x < kPhysicsWidth; x += 3) {
+      const Rgba f = now.At(x, y);
+      ExpectTexel(out[0], x, y, {0.0f, 0.0f, f[1], f[3]}, kTolerance, "velocity target");
+      ExpectTexel(out[1], x, y, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "position target");
     }
   }
 }
 
 TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
   // An edge swinging back and forth at 0.6 uv/s with full inertia: the spring is driven far
-  // past 0.08 uv and must be held there. Ping-pong as in the frame: stage 0 into the velocity
-  // pair, stage 1 into the position pair, both reading the previous frame's targets.
+  // past 0.08 uv and must be held there. Ping-pong as in the frame: one draw into the
+  // velocity and position pairs, reading the previous frame's targets.
   const float dt = 1.0f / 60;
   const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
   Picture position = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
@@ -728,17 +742,15 @@ TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
     const GLuint field = Upload(RampField(kPhysicsWidth, kPhysicsHeight, centre, kRampSlope));
     const GLuint positionIn = Upload(position);
     const GLuint velocityIn = Upload(velocity);
-    const auto stage = [&](float index) {
-      return Draw(program, kPhysicsWidth, kPhysicsHeight,
-                  {{"fieldTex", field}, {"physTex", positionIn}, {"physVTex", velocityIn}},
-                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                   {"dt", dt},
-                   {"warm", frame < 2 ? 0.0f : 1.0f},
-                   {"inertia", 2.0f},
-                   {"stage", index}});
-    };
-    velocity = stage(0.0f);
-    position = stage(1.0f);
+    const std::vector<Picture> out =
+        DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
+                    {{"fieldTex", field}, {"physTex", positionIn}, {"physVTex", velocityIn}},
+                    {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                     {"dt", dt},
+                     {"warm", frame < 2 ? 0.0f : 1.0f},
+                     {"inertia", 2.0f}});
+    velocity = out[0];
+    position = out[1];
     for (int y = 0; y < kPhysicsHeight; ++y) {
       for (int x = 0; x < kPhysicsWidth; ++x) {
         const Rgba p = position.At(x, y);

@@ -1,9 +1,8 @@
 #version 410 core
 // Physics field: body velocity measured from the mask field's motion (optical flow) and a
-// damped spring dragged along by the body's acceleration. Both stages compute everything;
-// `stage` only picks what is written.
-//   stage 0 -> physics velocity target: (spring velocity xy in uv/s, soft mask, luma)
-//   stage 1 -> physics position target: (body velocity xy in uv/s, spring displacement xy in uv)
+// damped spring dragged along by the body's acceleration. One evaluation writes both targets:
+//   location 0 -> physics velocity target: (spring velocity xy in uv/s, soft mask, luma)
+//   location 1 -> physics position target: (body velocity xy in uv/s, spring displacement xy in uv)
 // Uniforms:
 //   fieldTex    sampler2D  unit 0; the smoothed mask field (g soft mask, a luma)
 //   physTex     sampler2D  unit 1; the previous physics position target
@@ -13,10 +12,10 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
-//   stage       float      0 or 1, see above
 
 in vec2 uv;
-layout(location = 0) out vec4 fragColor;
+layout(location = 0) out vec4 springOut;
+layout(location = 1) out vec4 positionOut;
 
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
@@ -25,7 +24,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform float stage;
 
 // The tracked signal: the soft mask plus a quarter of the luma.
 float signalAt(vec2 q) {
@@ -95,6 +93,6 @@ void main() {
                                  3.0 * inertia * acceleration) * dt;
   vec2 displacement = clamp(prevPos.ba + springVel * dt, -0.08, 0.08);
 
-  fragColor = stage < 0.5 ? vec4(springVel * warm, field.g, field.a)
-                          : vec4(velocity, displacement * warm);
+  springOut = vec4(springVel * warm, field.g, field.a);
+  positionOut = vec4(velocity, displacement * warm);
 }
