@@ -1,5 +1,6 @@
 #include "fields/mask_field.h"
 
+#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
@@ -10,7 +11,7 @@ namespace {
 void DrawBlur(const FrameContext& frame, sdk::ShaderProgram& program,
               const sdk::RenderTarget& source, const sdk::RenderTarget& target, float dirX,
               float dirY, float passIndex) {
-  DrawPass(*frame.quad, program, target, {{"src", 0, source.TextureId()}},
+  DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
            [&](sdk::ShaderProgram& p) {
              p.Set("dir", dirX, dirY);
              p.Set("passIndex", passIndex);
@@ -42,7 +43,7 @@ void MaskFieldChain::Release() {
 
 void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
                          const MaskSettings& settings) {
-  DrawPass(*frame.quad, programs.mask, mask_, {{"inputTexture", 0, frame.currentInput}},
+  DrawPass(*frame.quad, programs.mask, mask_, {Input(units::kInputPicture, frame.currentInput)},
            [&](sdk::ShaderProgram& p) {
              p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
              p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
@@ -53,7 +54,8 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
   DrawBlur(frame, programs.blur, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
 
   DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
-           {{"curTex", 0, mask_.TextureId()}, {"prevTex", 1, smoothed_.Newer().TextureId()}},
+           {Input(units::kCurrent, mask_.TextureId()),
+            Input(units::kPrevious, smoothed_.Newer().TextureId())},
            [&](sdk::ShaderProgram& p) {
              p.Set("amin", settings.amin);
              p.Set("warm", warmUp_.Uniform());

@@ -1,5 +1,6 @@
 #include "fields/motion_field.h"
 
+#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
@@ -18,7 +19,8 @@ bool MotionFieldPass::Create(Size size) {
 void MotionFieldPass::Run(const FrameContext& frame, sdk::ShaderProgram& program, float sens,
                           float decay) {
   DrawPass(*frame.quad, program, pair_.Older(),
-           {{"inputTexture", 0, frame.currentInput}, {"prevTex", 1, pair_.Newer().TextureId()}},
+           {Input(units::kInputPicture, frame.currentInput),
+            Input(units::kPrevious, pair_.Newer().TextureId())},
            [&](sdk::ShaderProgram& p) {
              p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
              p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);

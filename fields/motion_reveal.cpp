@@ -1,5 +1,6 @@
 #include "fields/motion_reveal.h"
 
+#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
@@ -22,17 +23,17 @@ bool MotionReveal::Run(const FrameContext& frame, sdk::ShaderProgram& program,
                        bool stabiliserWarm, float threshold, float decay) {
   if (!EnsurePair(current.Width(), current.Height())) return false;
   const bool warm = warmUp_.IsWarm() && stabiliserWarm;
-  DrawPass(*frame.quad, program, pair_.Older(),
-           {{"curTex", 0, current.TextureId()},
-            {"prevTex", 1, previous.TextureId()},
-            {"histTex", 2, pair_.Newer().TextureId()}},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("texel", 1.0f / static_cast<float>(current.Width()),
-                   1.0f / static_cast<float>(current.Height()));
-             p.Set("thr", threshold);
-             p.Set("decay", decay);
-             p.Set("warm", warm ? 1.0f : 0.0f);
-           });
+  DrawPass(
+      *frame.quad, program, pair_.Older(),
+      {Input(units::kCurrent, current.TextureId()), Input(units::kPrevious, previous.TextureId()),
+       Input(units::kRevealHistory, pair_.Newer().TextureId())},
+      [&](sdk::ShaderProgram& p) {
+        p.Set("texel", 1.0f / static_cast<float>(current.Width()),
+              1.0f / static_cast<float>(current.Height()));
+        p.Set("thr", threshold);
+        p.Set("decay", decay);
+        p.Set("warm", warm ? 1.0f : 0.0f);
+      });
   pair_.Flip();
   warmUp_.Step();
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
@@ -53,9 +54,9 @@ void PhysicsFieldStep::Run(const FrameContext& frame, sdk::ShaderProgram& progra
   // One index names the newer target of both pairs, so the older velocity
   // target's framebuffer also holds the older position target.
   DrawPass(*frame.quad, program, velocity_.Older(),
-           {{"fieldTex", 0, maskField},
-            {"physTex", 1, position_.Newer().TextureId()},
-            {"physVTex", 2, velocity_.Newer().TextureId()}},
+           {Input(units::kPhysicsMaskField, maskField),
+            Input(units::kPhysicsPosition, position_.Newer().TextureId()),
+            Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())},
            [&](sdk::ShaderProgram& p) {
              p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
              p.Set("dt", frameInterval);
@@ -71,7 +72,8 @@ void PhysicsFieldStep::RunInertiaLowpass(const FrameContext& frame, sdk::ShaderP
   // The disc is kept circular on screen.
   const float aspectYX = static_cast<float>(frame.hostViewport[3]) /
                          static_cast<float>(std::max(1, frame.hostViewport[2]));
-  DrawPass(*frame.quad, program, inertia_, {{"physTex", 0, position_.Newer().TextureId()}},
+  DrawPass(*frame.quad, program, inertia_,
+           {Input(units::kLowpassPosition, position_.Newer().TextureId())},
            [&](sdk::ShaderProgram& p) { p.Set("aspYX", aspectYX); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fields/analysis_units.h"
 #include "fields/per_frame_factors.h"
 #include "framework_glsl.h"
 #include "sdk/pass_drawing.h"
@@ -78,7 +79,8 @@ void InputStabiliser::Run(fields::FrameContext& frame, FrameworkPrograms& progra
   if (!EnsurePair(frame)) return;
 
   DrawPass(*frame.quad, programs.inputStabiliser, pair_.Older(),
-           {{"inputTexture", 0, frame.hostInputTexture}, {"prevTex", 1, pair_.Newer().TextureId()}},
+           {fields::Input(fields::units::kInputPicture, frame.hostInputTexture),
+            fields::Input(fields::units::kPrevious, pair_.Newer().TextureId())},
            [&](sdk::ShaderProgram& p) {
              p.Set("amin", fields::StabiliserAmin(standard.edgeSmooth, frameInterval));
              p.Set("warm", warmUp_.Uniform());

@@ -2,7 +2,8 @@
 // state programs, the same unit in each program, and the one way those
 // programs get their textures: every sampler of the table is bound on every
 // pass, with texture 0 for a feature that is off, so no sampler is left on
-// unit 0 reading the input picture.
+// unit 0 reading the input picture. The analysis programs' units are the
+// fields' part of the table (fields/analysis_units.h).
 #pragma once
 
 #include <GL/glew.h>
@@ -10,14 +11,13 @@
 #include <array>
 #include <cstddef>
 
+#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fx {
 
-struct SamplerUnit {
-  const char* sampler;
-  GLuint unit;
-};
+using fields::Input;
+using fields::SamplerUnit;
 
 // 7 is kept for a smoke layer, 13 and 14 for debris.
 namespace units {
@@ -49,10 +49,6 @@ struct FrameworkTextures {
   GLuint state = 0;
   GLuint pre = 0;
 };
-
-inline constexpr sdk::PassInput Input(const SamplerUnit& sampler, GLuint texture) {
-  return {sampler.sampler, sampler.unit, texture};
-}
 
 inline constexpr size_t kFrameworkSamplerCount = 13;
 
