@@ -32,11 +32,7 @@ void FXBase::CompileOutWhenOff(std::string parameter, float offValue) {
   options_.effectSwitches.push_back({std::move(parameter), offValue});
 }
 
-FFResult FXBase::Init() {
-  mainPass_.Initialise(MainShader(),
-                       [this](std::string_view code) { return BuildFragmentProgram(code); });
-  return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL;
-}
+FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL; }
 
 bool FXBase::CompileFrameworkPrograms() {
   using fx::CompileFrameworkProgram;

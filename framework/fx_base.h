@@ -98,7 +98,8 @@ class FXBase : public ffglqs::Effect {
   fx::PoolReference debrisOutput_;
   debris::DebrisSystem debris_;
   diagnostics::PerfLog perfLog_;
-  fx::MainPass mainPass_;
+  fx::MainPass mainPass_{MainShader(),
+                         [this](std::string_view code) { return BuildFragmentProgram(code); }};
   // The parameters of the main pass's switches, in switch order.
   std::vector<const ffglqs::Param*> switchParams_;
   float barCounter_ = 0.0f;

@@ -7,15 +7,14 @@
 
 namespace fx {
 
+MainPass::MainPass(sdk::ShaderProgram& fullProgram,
+                   ProgramVariants::BuildProgramText buildProgramText)
+    : fullProgram_(&fullProgram),
+      buildProgramText_(std::move(buildProgramText)),
+      inUse_(&fullProgram) {}
+
 void MainPass::Configure(std::string fragmentCode, std::vector<FeatureSwitch> switches) {
   variants_.Configure(std::move(fragmentCode), std::move(switches));
-}
-
-void MainPass::Initialise(sdk::ShaderProgram& fullProgram,
-                          ProgramVariants::BuildProgramText buildProgramText) {
-  fullProgram_ = &fullProgram;
-  buildProgramText_ = std::move(buildProgramText);
-  inUse_ = fullProgram_;
 }
 
 void MainPass::Release() {

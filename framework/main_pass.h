@@ -40,14 +40,16 @@ struct MainPassHooks {
 
 class MainPass {
  public:
+  // The full program (compiled by the SDK at GL set-up) and how the SDK turns
+  // fragment code into a complete program text.
+  MainPass(sdk::ShaderProgram& fullProgram, ProgramVariants::BuildProgramText buildProgramText);
+  MainPass(const MainPass&) = delete;
+  MainPass& operator=(const MainPass&) = delete;
+
   // Build step: the main fragment code and the switches of its variants.
   void Configure(std::string fragmentCode, std::vector<FeatureSwitch> switches);
   const std::vector<FeatureSwitch>& Switches() const { return variants_.Switches(); }
 
-  // GL set-up: the full program (compiled by the SDK) and how the SDK turns
-  // fragment code into a complete program text.
-  void Initialise(sdk::ShaderProgram& fullProgram,
-                  ProgramVariants::BuildProgramText buildProgramText);
   // GL teardown: the variants are released.
   void Release();
 
@@ -66,9 +68,9 @@ class MainPass {
 
  private:
   ProgramVariants variants_;
-  sdk::ShaderProgram* fullProgram_ = nullptr;
+  sdk::ShaderProgram* fullProgram_;
   ProgramVariants::BuildProgramText buildProgramText_;
-  sdk::ShaderProgram* inUse_ = nullptr;
+  sdk::ShaderProgram* inUse_;
 };
 
 }  // namespace fx
