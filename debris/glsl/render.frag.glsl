@@ -39,8 +39,9 @@ vec4 atlasAt(int i, vec2 q) {
   return texture(atlasTex, (vec2(float(i % 12), float(i / 12)) + q) / vec2(12.0, 8.0));
 }
 
-// Every shape but the emissive light and spark is lit by the picture around it.
-const bool kLitByPicture = SHAPE != 5 && SHAPE != 6;
+// The picture's light falls on every shape but the glowing ones: light,
+// spark, and the cloud, whose only material glows by half (mAdditive 0.5).
+const bool kLitByPicture = SHAPE != 4 && SHAPE != 5 && SHAPE != 6;
 
 // What every piece of this pixel shares, worked out once before the pieces.
 vec2 P;
@@ -199,7 +200,7 @@ void addPiece(int i, inout Layers L) {
     c = atlasAt(i, clamp(lq * 0.5 + 0.5, 0.02, 0.98));
   }
 
-  if (emissive < 0.5 && SHAPE != 3) {
+  if (kLitByPicture && SHAPE != 3) {
     vec3 env = envLight;
     vec3 alb = unpm(c, vec3(0.5));
     float nearFloor = exp(-max(y - 0.03, 0.0) * 10.0);

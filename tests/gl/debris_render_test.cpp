@@ -14,6 +14,7 @@
 #include "debris/material_table.h"
 #include "sdk/scoped_bindings.h"
 #include "tests/gl/debris_test_support.h"
+#include "tests/gl/picture_check.h"
 
 namespace {
 
@@ -49,37 +50,23 @@ PieceSet Only(const Piece& piece, int index = 0) {
   return pieces;
 }
 
-void ExpectValidPremultiplied(const std::vector<Vec4>& texels) {
+void ExpectValidPremultiplied(const hostkit::FloatImage& picture) {
   int bad = 0;
-  for (const Vec4& t : texels) {
-    const bool valid = std::isfinite(t[3]) && t[3] >= 0.0f && t[3] <= 1.0f &&
-                       std::all_of(t.begin(), t.begin() + 3, [&](float c) {
-                         return std::isfinite(c) && c >= 0.0f && c <= t[3];
-                       });
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    const float* t = &picture.rgba[i];
+    const bool valid =
+        std::isfinite(t[3]) && t[3] >= 0.0f && t[3] <= 1.0f &&
+        std::all_of(t, t + 3, [&](float c) { return std::isfinite(c) && c >= 0.0f && c <= t[3]; });
     if (!valid) ++bad;
   }
   EXPECT_EQ(bad, 0) << "texels that are not valid premultiplied colour";
 }
 
-float MaxDifference(const std::vector<Vec4>& a, const std::vector<Vec4>& b) {
-  float worst = 0.0f;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(a[i][c] - b[i][c]));
-  }
-  return worst;
-}
-
-int CountDifferent(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float tolerance) {
-  int count = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int c = 0; c < 4; ++c) {
-      if (std::fabs(a[i][c] - b[i][c]) > tolerance) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
+hostkit::FloatImage AsPicture(const FloatPicture& picture) {
+  hostkit::FloatImage image(static_cast<uint32_t>(picture.width),
+                            static_cast<uint32_t>(picture.height));
+  image.rgba = picture.rgba;
+  return image;
 }
 
 class DebrisRender : public debris_test::DebrisGLTest {
@@ -92,8 +79,8 @@ class DebrisRender : public debris_test::DebrisGLTest {
                     GL_FLOAT, flat.rgba.data());
   }
   GLuint Picture(Vec4 colour) { return Upload(FloatPicture::Flat(kWidth, kHeight, colour)); }
-  std::vector<Vec4> Expected(Vec4 colour) {
-    return std::vector<Vec4>(static_cast<size_t>(kWidth) * kHeight, colour);
+  hostkit::FloatImage Expected(Vec4 colour) {
+    return AsPicture(FloatPicture::Flat(kWidth, kHeight, colour));
   }
 };
 
@@ -120,7 +107,7 @@ TEST_F(DebrisRender, NoLivePieceGivesThePictureClamped) {
     }
   }
   EXPECT_LT(worst, 1e-6f);
-  ExpectValidPremultiplied(result.texels);
+  ExpectValidPremultiplied(result.picture);
 }
 
 // A piece at depth -0.05 or more is behind the picture: hidden where it is
@@ -132,17 +119,18 @@ TEST_F(DebrisRender, PiecesBehindAreHiddenByTheOpaquePicture) {
   for (float z : {0.0f, -0.05f, 0.5f}) {
     WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, z)));
     const auto behind = Render(Row(kSolid), texture, kWidth, kHeight, 0.0f);
-    EXPECT_LT(MaxDifference(behind.texels, Expected(opaque)), 1e-6f) << "z " << z;
+    EXPECT_TRUE(fxtest::PicturesMatch(behind.picture, Expected(opaque), 1e-6f,
+                                      "debris_behind_z" + std::to_string(z)));
   }
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, -0.3f)));
   const auto front = Render(Row(kSolid), texture, kWidth, kHeight, 0.0f);
-  EXPECT_GT(CountDifferent(front.texels, Expected(opaque), 0.02f), 40);
-  ExpectValidPremultiplied(front.texels);
+  EXPECT_GT(fxtest::CountDifferentPixels(front.picture, Expected(opaque), 0.02f), 40);
+  ExpectValidPremultiplied(front.picture);
   // Over a transparent picture the piece behind shows.
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, 0.0f)));
   const auto clear = Render(Row(kSolid), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
   EXPECT_GT(clear.At(kWidth / 2, kHeight / 2)[3], 0.9f);
-  ExpectValidPremultiplied(clear.texels);
+  ExpectValidPremultiplied(clear.picture);
 }
 
 // Emissive materials add glow: its alpha is its brightest channel, and the
@@ -155,11 +143,11 @@ TEST_F(DebrisRender, LightsGlowInFrontAndBehind) {
   EXPECT_GT(centre[2], 0.3f);
   EXPECT_FLOAT_EQ(centre[3], std::min(1.0f, std::max({centre[0], centre[1], centre[2]})));
   EXPECT_LT(glow.At(5, 5)[3], 1e-6f);
-  ExpectValidPremultiplied(glow.texels);
+  ExpectValidPremultiplied(glow.picture);
 
   const Vec4 opaque{0.1f, 0.1f, 0.1f, 1.0f};
   const auto hidden = Render(Row(kLight), Picture(opaque), kWidth, kHeight, 0.0f);
-  EXPECT_LT(MaxDifference(hidden.texels, Expected(opaque)), 1e-6f);
+  EXPECT_TRUE(fxtest::PicturesMatch(hidden.picture, Expected(opaque), 1e-6f, "debris_glow_hidden"));
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.03f, -0.2f)));
   const auto front = Render(Row(kLight), Picture(opaque), kWidth, kHeight, 0.0f);
   EXPECT_GT(front.At(kWidth / 2, kHeight / 2)[2], 0.5f);
@@ -168,7 +156,7 @@ TEST_F(DebrisRender, LightsGlowInFrontAndBehind) {
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.04f, 0.0f)));
   const auto gas = Render(Row(kGasFire), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
   EXPECT_GT(gas.At(kWidth / 2, kHeight / 2)[3], 0.05f);
-  ExpectValidPremultiplied(gas.texels);
+  ExpectValidPremultiplied(gas.picture);
 }
 
 // "Digital" pieces are squares on a grid of their own size, and blink: hidden
@@ -193,10 +181,10 @@ TEST_F(DebrisRender, DigitalPiecesSnapToTheirGridAndBlink) {
   ASSERT_GE(hidden, 0.0f);
   const Vec4 clear{0, 0, 0, 0};
   const auto off = Render(Row(kDigital), Picture(clear), kWidth, kHeight, hidden);
-  EXPECT_LT(MaxDifference(off.texels, Expected(clear)), 1e-6f);
+  EXPECT_TRUE(fxtest::PicturesMatch(off.picture, Expected(clear), 1e-6f, "debris_digital_blink"));
 
   const auto on = Render(Row(kDigital), Picture(clear), kWidth, kHeight, shown);
-  ExpectValidPremultiplied(on.texels);
+  ExpectValidPremultiplied(on.picture);
   const float centreX = (std::floor(cellX) + 0.5f) * size;  // P space
   const float centreY = (std::floor(cellY) + 0.5f) * size;
   int covered = 0;
@@ -224,7 +212,7 @@ TEST_F(DebrisRender, FloorShadowBand) {
   const Piece low = Resting(0.5f, 0.15f, size, 0.0f);
   WriteSet(state_.Current(), Only(low));
   const auto result = Render(Row(kSolid), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
-  ExpectValidPremultiplied(result.texels);
+  ExpectValidPremultiplied(result.picture);
   const int column = kWidth / 2;
   for (int y = 0; y < kHeight; ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / kHeight;
@@ -285,18 +273,18 @@ TEST_P(DebrisBinned, MatchesTheDirectLoopOverAllPieces) {
     return Vec4{0.7f * a * u, 0.5f * a, 0.3f * a * v, a};
   });
   const GLuint texture = Upload(picture);
-  std::vector<Vec4> plain;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) plain.push_back(picture.Texel(x, y));
-  }
+  const hostkit::FloatImage plain = AsPicture(picture);
   FillAtlas({0.8f, 0.5f, 0.3f, 0.9f});
   for (uint32_t seed : {1u, 2u}) {
     WriteSet(state_.Current(), Crowd(seed + 17u * static_cast<uint32_t>(row)));
     const auto binned = Render(Row(row), texture, kWidth, kHeight, 1.3f);
     const auto direct = Render(Row(row), texture, kWidth, kHeight, 1.3f, true);
-    EXPECT_LE(MaxDifference(binned.texels, direct.texels), 1.0f / 255.0f) << "seed " << seed;
-    EXPECT_GT(CountDifferent(direct.texels, plain, 0.02f), 200) << "the crowd must show";
-    ExpectValidPremultiplied(binned.texels);
+    const std::string name =
+        "debris_binned_row" + std::to_string(row) + "_seed" + std::to_string(seed);
+    EXPECT_TRUE(fxtest::PicturesMatch(binned.picture, direct.picture, 1.0f / 255.0f, name));
+    EXPECT_GT(fxtest::CountDifferentPixels(direct.picture, plain, 0.02f), 200)
+        << "the crowd must show";
+    ExpectValidPremultiplied(binned.picture);
   }
 }
 
@@ -349,17 +337,17 @@ TEST_F(DebrisRender, AtlasTileHoldsThePictureAroundTheBirthPoint) {
     sdk::ScopedViewport viewport;
     debris::DrawAtlas(quad_, programs_.atlas, state_, texture, kAspect);
   }
-  const std::vector<Vec4> atlas =
-      ReadTexels(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
+  const hostkit::FloatImage atlas =
+      ReadPicture(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
   auto atlasAt = [&](int x, int y) {
-    return atlas[static_cast<size_t>(y) * debris::kAtlasWidth + x];
+    return atlas.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   };
   for (int ty = 0; ty < 32; ty += 3) {
     for (int tx = 0; tx < 32; tx += 3) {
       const float lx = (static_cast<float>(tx) + 0.5f) / 32.0f * 2.0f - 1.0f;
       const float ly = (static_cast<float>(ty) + 0.5f) / 32.0f * 2.0f - 1.0f;
       const Vec4 expected = picture.Sample(0.4f + lx * 0.05f / kAspect, 0.6f + ly * 0.05f);
-      const Vec4 actual = atlasAt(5 * 32 + tx, 2 * 32 + ty);
+      const float* actual = atlasAt(5 * 32 + tx, 2 * 32 + ty);
       for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(actual[c], expected[c], 1.5f / 255.0f) << tx << ", " << ty << " channel " << c;
       }
@@ -378,9 +366,9 @@ TEST_F(DebrisRender, AtlasTileHoldsThePictureAroundTheBirthPoint) {
     sdk::ScopedViewport viewport;
     debris::DrawAtlas(quad_, programs_.atlas, state_, texture, kAspect);
   }
-  const std::vector<Vec4> kept =
-      ReadTexels(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
-  EXPECT_EQ(MaxDifference(kept, atlas), 0.0f);
+  const hostkit::FloatImage kept =
+      ReadPicture(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
+  EXPECT_TRUE(fxtest::PicturesMatch(kept, atlas, 0.0f, "debris_atlas_kept"));
 }
 
 }  // namespace

@@ -364,6 +364,13 @@ std::vector<Vec4> DebrisGLTest::ReadTexels(GLuint texture, int width, int height
   return texels;
 }
 
+hostkit::FloatImage DebrisGLTest::ReadPicture(GLuint texture, int width, int height) {
+  hostkit::FloatImage picture(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  sdk::Scoped2DTextureBinding binding(texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, picture.rgba.data());
+  return picture;
+}
+
 PieceSet DebrisGLTest::ReadSet(const debris::StateSet& set) {
   PieceSet pieces(kPieces);
   for (int stage = 0; stage < debris::kStageCount; ++stage) {
@@ -420,7 +427,7 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
     glViewport(0, 0, width, height);
     debris::RenderPieces(quad_, programs_, state_.Current(), bins, material, in);
   }
-  return {ReadTexels(output.TextureId(), width, height), width, height};
+  return {ReadPicture(output.TextureId(), width, height)};
 }
 
 }  // namespace debris_test
