@@ -6,13 +6,17 @@ namespace debris {
 
 namespace {
 
-// The row's fields both the bin pass and the render read for a piece's reach.
+// The row's fields both the reach pass and the render read for a piece's reach.
 void SetReachUniforms(sdk::ShaderProgram& p, const Material& material, const RenderInputs& in) {
   p.Set("aspect", in.aspect);
   p.Set("lastDt", in.dt);
   p.Set("mStretch", material.mStretch);
   p.Set("mExpand", material.mExpand);
   p.Set("mFlutA", material.mFlutA);
+}
+
+// Where the screen tiles are, for the bin pass and the render.
+void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("outputSize", static_cast<float>(in.outputWidth), static_cast<float>(in.outputHeight));
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
@@ -73,9 +77,10 @@ void DrawAtlas(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Deb
                 [&](sdk::ShaderProgram& p) { p.Set("aspect", aspect); });
 }
 
-void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, const StateSet& state,
-               const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
-  sdk::DrawPass(quad, program, bins,
+void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
+               const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+               const Material& material, const RenderInputs& in) {
+  sdk::DrawPass(quad, programs.reach, reach,
                 {{"s0Tex", 0, state.stages[0].TextureId()},
                  {"s1Tex", 1, state.stages[1].TextureId()},
                  {"s2Tex", 2, state.stages[2].TextureId()},
@@ -86,6 +91,11 @@ void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, con
                   p.Set("mQuant", material.mQuant);
                   p.Set("mFlutW", material.mFlutW);
                   p.Set("mShape", material.mShape);
+                });
+  sdk::DrawPass(quad, programs.bin, bins, {{"reachTex", 0, reach.TextureId()}},
+                [&](sdk::ShaderProgram& p) {
+                  p.Set("aspect", in.aspect);
+                  SetTileUniforms(p, in);
                 });
 }
 
@@ -106,6 +116,7 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                                          {"s3Tex", 5, state.stages[3].TextureId()},
                                          {"binTex", 6, bins.TextureId()}});
   SetReachUniforms(program, material, in);
+  SetTileUniforms(program, in);
   program.Set("ptime", in.time);
   program.Set("mLife", material.mLife);
   program.Set("mTwinkle", material.mTwinkle);

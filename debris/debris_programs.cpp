@@ -24,7 +24,7 @@ std::array<std::string, kShapeCount> RenderTexts() {
     const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
     texts[static_cast<size_t>(shape)] =
         Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
-                  debrisglsl::render_frag_glsl});
+                  debrisglsl::floor_shadow_glsl, debrisglsl::render_frag_glsl});
   }
   return texts;
 }
@@ -33,12 +33,14 @@ std::array<std::string, kShapeCount> RenderTexts() {
 
 int ShapeProgramIndex(int shape) { return std::clamp(shape, 0, kShapeCount - 1); }
 
-// The bin pass and the render share the reach of a piece.
+// The reach pass and the render share the reach of a piece.
 const DebrisProgramTexts& StandardProgramTexts() {
   static const DebrisProgramTexts texts{
       Assemble({debrisglsl::hash_glsl, debrisglsl::simulation_frag_glsl}),
       Assemble({debrisglsl::atlas_frag_glsl}),
-      Assemble({debrisglsl::piece_reach_glsl, debrisglsl::bin_frag_glsl}),
+      Assemble({debrisglsl::piece_reach_glsl, debrisglsl::floor_shadow_glsl,
+                debrisglsl::reach_frag_glsl}),
+      Assemble({debrisglsl::floor_shadow_glsl, debrisglsl::bin_frag_glsl}),
       Assemble({debrisglsl::picture_frag_glsl}),
       RenderTexts(),
       std::string(debrisglsl::tiles_vert_glsl),
@@ -48,15 +50,15 @@ const DebrisProgramTexts& StandardProgramTexts() {
 
 bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
   const auto ready = [](const sdk::ShaderProgram& p) { return p.IsReady(); };
-  if (simulation.IsReady() && atlas.IsReady() && bin.IsReady() && picture.IsReady() &&
-      std::all_of(render.begin(), render.end(), ready)) {
+  if (simulation.IsReady() && atlas.IsReady() && reach.IsReady() && bin.IsReady() &&
+      picture.IsReady() && std::all_of(render.begin(), render.end(), ready)) {
     return true;
   }
   if (failed) return false;
   const std::string_view vertex = fxglsl::analysis_fullscreen_vert_glsl;
   bool compiled = simulation.Compile(vertex, texts.simulation) &&
-                  atlas.Compile(vertex, texts.atlas) && bin.Compile(vertex, texts.bin) &&
-                  picture.Compile(vertex, texts.picture);
+                  atlas.Compile(vertex, texts.atlas) && reach.Compile(vertex, texts.reach) &&
+                  bin.Compile(vertex, texts.bin) && picture.Compile(vertex, texts.picture);
   for (size_t shape = 0; compiled && shape < render.size(); ++shape) {
     compiled = render[shape].Compile(texts.renderVertex, texts.render[shape]);
   }
@@ -68,7 +70,8 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
 }
 
 void DebrisPrograms::Release() {
-  for (sdk::ShaderProgram* program : {&simulation, &atlas, &bin, &picture}) program->Release();
+  for (sdk::ShaderProgram* program : {&simulation, &atlas, &reach, &bin, &picture})
+    program->Release();
   for (sdk::ShaderProgram& program : render) program.Release();
   failed = false;
 }

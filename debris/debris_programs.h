@@ -19,6 +19,7 @@ int ShapeProgramIndex(int shape);
 struct DebrisProgramTexts {
   std::string simulation;
   std::string atlas;
+  std::string reach;
   std::string bin;
   std::string picture;
   std::array<std::string, kShapeCount> render;  // by shape
@@ -31,6 +32,7 @@ const DebrisProgramTexts& StandardProgramTexts();
 struct DebrisPrograms {
   sdk::ShaderProgram simulation;
   sdk::ShaderProgram atlas;
+  sdk::ShaderProgram reach;
   sdk::ShaderProgram bin;
   sdk::ShaderProgram picture;
   std::array<sdk::ShaderProgram, kShapeCount> render;  // by shape

@@ -27,7 +27,7 @@ using debris_test::Vec4;
 constexpr int kWidth = 192;
 constexpr int kHeight = 108;
 constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
-constexpr int kSolid = 1, kGasFire = 5, kLight = 6, kDigital = 9;
+constexpr int kSolid = 1, kGasFire = 5, kLight = 6, kSparks = 7, kDigital = 9;
 
 const debris::Material& Row(int row) { return MaterialTable()[static_cast<size_t>(row)]; }
 
@@ -290,34 +290,55 @@ TEST_P(DebrisBinned, MatchesTheDirectLoopOverAllPieces) {
 
 INSTANTIATE_TEST_SUITE_P(Materials, DebrisBinned, ::testing::Range(0, debris::kMaterialCount));
 
-// The bins list a piece only near where it is drawn.
-TEST_F(DebrisRender, BinsListOnlyPiecesThatReachTheTile) {
-  WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.02f, 0.0f), 30));
-  const int binsWide = debris::BinCount(kWidth);
-  const int binsHigh = debris::BinCount(kHeight);
-  sdk::RenderTarget bins;
-  ASSERT_TRUE(bins.Create(binsWide, binsHigh, GL_RGBA32F));
-  const debris::RenderInputs in{0, kAspect, 0.0f, 1.0f / 60.0f, kWidth, kHeight};
-  {
+class DebrisBins : public DebrisRender {
+ protected:
+  // The bin words of every tile for the current set, bottom row first.
+  std::vector<Vec4> Bins(const debris::Material& material) {
+    const int binsWide = debris::BinCount(kWidth);
+    const int binsHigh = debris::BinCount(kHeight);
+    sdk::RenderTarget& bins = NewTarget(binsWide, binsHigh, GL_RGBA32F);
+    const debris::RenderInputs in{0, kAspect, 0.0f, 1.0f / 60.0f, kWidth, kHeight};
     sdk::ScopedViewport viewport;
-    debris::BinPieces(quad_, programs_.bin, state_.Current(), bins, Row(kSolid), in);
+    debris::BinPieces(quad_, programs_, state_.Current(),
+                      NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F), bins,
+                      material, in);
+    return ReadTexels(bins.TextureId(), binsWide, binsHigh);
   }
-  const std::vector<Vec4> words = ReadTexels(bins.TextureId(), binsWide, binsHigh);
-  bins.Release();
+};
+
+// The bins list a piece only near where it is drawn.
+TEST_F(DebrisBins, ListOnlyPiecesThatReachTheTile) {
+  WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.02f, 0.0f), 30));
   int listed = 0;
-  for (int by = 0; by < binsHigh; ++by) {
-    for (int bx = 0; bx < binsWide; ++bx) {
-      const Vec4 w = words[static_cast<size_t>(by) * binsWide + bx];
-      EXPECT_EQ(w[0], 0.0f);
-      EXPECT_EQ(w[2], 0.0f);
-      EXPECT_EQ(w[3], 0.0f);
-      if (w[1] == 0.0f) continue;
-      EXPECT_EQ(w[1], 64.0f) << "piece 30 is bit 6 of the second word";
-      ++listed;
-    }
+  for (const Vec4& w : Bins(Row(kSolid))) {
+    EXPECT_EQ(w[0], 0.0f);
+    EXPECT_EQ(w[2], 0.0f);
+    EXPECT_EQ(w[3], 0.0f);
+    if (w[1] == 0.0f) continue;
+    EXPECT_EQ(w[1], 64.0f) << "piece 30 is bit 6 of the second word";
+    ++listed;
   }
   EXPECT_GE(listed, 1);
   EXPECT_LE(listed, 9) << "a piece 0.034 picture heights across touches a few 16-pixel tiles";
+}
+
+// A fast spark is a thin streak along its travel: the tiles beside it, well
+// inside its reach circle, do not list it.
+TEST_F(DebrisBins, ListAFastSparkOnlyAlongItsStreak) {
+  Piece spark = Resting(0.5f, 0.5f, 0.006f, 0.0f);
+  spark.vx = 6.0f;  // to the right: its reach circle spans most of the picture's height
+  WriteSet(state_.Current(), Only(spark, 0));
+  const std::vector<Vec4> words = Bins(Row(kSparks));
+  const int binsWide = debris::BinCount(kWidth);
+  const float row = 0.5f * kHeight / debris::kBinPixels;  // the streak's tile row
+  int along = 0;
+  for (size_t t = 0; t < words.size(); ++t) {
+    if (words[t][0] == 0.0f) continue;
+    const float by = static_cast<float>(t / static_cast<size_t>(binsWide)) + 0.5f;
+    EXPECT_LE(std::fabs(by - row), 1.0f) << "tile row " << by - 0.5f << " is off the streak";
+    ++along;
+  }
+  EXPECT_GE(along, 3) << "the streak spans several tiles";
 }
 
 // The tile of a piece born this frame holds the effect's picture around its

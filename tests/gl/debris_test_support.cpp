@@ -419,7 +419,9 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bins.Width(), bins.Height(), GL_RGBA, GL_FLOAT,
                     all.rgba.data());
   } else {
-    debris::BinPieces(quad_, programs_.bin, state_.Current(), bins, material, in);
+    debris::BinPieces(quad_, programs_, state_.Current(),
+                      NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F), bins,
+                      material, in);
   }
   sdk::RenderTarget& output = NewTarget(width, height, GL_RGBA32F);
   {

@@ -125,13 +125,15 @@ class DebrisGLTest : public ::testing::Test {
   RenderResult Render(const debris::Material& material, GLuint picture, int width, int height,
                       float time, bool everyPieceListed = false);
 
+  // A target released when the test ends.
+  sdk::RenderTarget& NewTarget(int width, int height, GLenum format);
+
   sdk::FullscreenQuad quad_;
   debris::DebrisPrograms programs_;
   debris::DebrisState state_;
 
  private:
   std::vector<std::unique_ptr<sdk::RenderTarget>> targets_;
-  sdk::RenderTarget& NewTarget(int width, int height, GLenum format);
 };
 
 }  // namespace debris_test
