@@ -6,13 +6,17 @@ namespace debris {
 
 namespace {
 
-// The row's fields both the bin pass and the render read for a piece's reach.
+// The row's fields both the reach pass and the render read for a piece's reach.
 void SetReachUniforms(sdk::ShaderProgram& p, const Material& material, const RenderInputs& in) {
   p.Set("aspect", in.aspect);
   p.Set("lastDt", in.dt);
   p.Set("mStretch", material.mStretch);
   p.Set("mExpand", material.mExpand);
   p.Set("mFlutA", material.mFlutA);
+}
+
+// Where the screen tiles are, for the bin pass and the render.
+void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("outputSize", static_cast<float>(in.outputWidth), static_cast<float>(in.outputHeight));
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
@@ -26,39 +30,39 @@ void Simulate(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Debr
   const StateSet& current = state.Current();
   for (int stage = 0; stage < kStageCount; ++stage) {
     sdk::DrawPass(quad, program, state.Next().stages[stage],
-                 {{"fxTex", 0, in.picture},
-                  {"s0Tex", 1, current.stages[0].TextureId()},
-                  {"s1Tex", 2, current.stages[1].TextureId()},
-                  {"s2Tex", 3, current.stages[2].TextureId()},
-                  {"physTex", 4, in.physicsField},
-                  {"fieldTex", 5, in.maskField},
-                  {"motionTex", 6, in.motionField},
-                  {"s3Tex", 7, current.stages[3].TextureId()}},
-                 [&](sdk::ShaderProgram& p) {
-                   p.Set("dt", in.dt);
-                   p.Set("amount", in.amount);
-                   p.Set("inertia", in.inertia);
-                   p.Set("seed", in.seed);
-                   p.Set("stage", static_cast<float>(stage));
-                   p.Set("aspect", in.aspect);
-                   p.Set("useMotion", in.useMotion ? 1.0f : 0.0f);
-                   p.Set("mCollide", material.mCollide * in.collide);
-                   p.Set("mFloor", in.ground);
-                   p.Set("mG", material.mG);
-                   p.Set("mTau", material.mTau);
-                   p.Set("mInherit", material.mInherit);
-                   p.Set("mPop", material.mPop);
-                   p.Set("mSpin", material.mSpin);
-                   p.Set("mLife", material.mLife);
-                   p.Set("mSizeMin", material.mSizeMin);
-                   p.Set("mSizeMax", material.mSizeMax);
-                   p.Set("mSpawn", material.mSpawn);
-                   p.Set("mDrip", material.mDrip);
-                   p.Set("mTurb", material.mTurb);
-                   p.Set("mSizeBy", material.mSizeBy);
-                   p.Set("mRest", material.mRest);
-                   p.Set("mFric", material.mFric);
-                 });
+                  {{"fxTex", 0, in.picture},
+                   {"s0Tex", 1, current.stages[0].TextureId()},
+                   {"s1Tex", 2, current.stages[1].TextureId()},
+                   {"s2Tex", 3, current.stages[2].TextureId()},
+                   {"physTex", 4, in.physicsField},
+                   {"fieldTex", 5, in.maskField},
+                   {"motionTex", 6, in.motionField},
+                   {"s3Tex", 7, current.stages[3].TextureId()}},
+                  [&](sdk::ShaderProgram& p) {
+                    p.Set("dt", in.dt);
+                    p.Set("amount", in.amount);
+                    p.Set("inertia", in.inertia);
+                    p.Set("seed", in.seed);
+                    p.Set("stage", static_cast<float>(stage));
+                    p.Set("aspect", in.aspect);
+                    p.Set("useMotion", in.useMotion ? 1.0f : 0.0f);
+                    p.Set("mCollide", material.mCollide * in.collide);
+                    p.Set("mFloor", in.ground);
+                    p.Set("mG", material.mG);
+                    p.Set("mTau", material.mTau);
+                    p.Set("mInherit", material.mInherit);
+                    p.Set("mPop", material.mPop);
+                    p.Set("mSpin", material.mSpin);
+                    p.Set("mLife", material.mLife);
+                    p.Set("mSizeMin", material.mSizeMin);
+                    p.Set("mSizeMax", material.mSizeMax);
+                    p.Set("mSpawn", material.mSpawn);
+                    p.Set("mDrip", material.mDrip);
+                    p.Set("mTurb", material.mTurb);
+                    p.Set("mSizeBy", material.mSizeBy);
+                    p.Set("mRest", material.mRest);
+                    p.Set("mFric", material.mFric);
+                  });
   }
 }
 
@@ -66,21 +70,33 @@ void DrawAtlas(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, Deb
                GLuint picture, float aspect) {
   const StateSet& written = state.Next();
   sdk::DrawPass(quad, program, written.atlas,
-               {{"fxTex", 0, picture},
-                {"prevAtlas", 1, state.Current().atlas.TextureId()},
-                {"s0Tex", 2, written.stages[0].TextureId()},
-                {"s2Tex", 3, written.stages[2].TextureId()}},
-               [&](sdk::ShaderProgram& p) { p.Set("aspect", aspect); });
+                {{"fxTex", 0, picture},
+                 {"prevAtlas", 1, state.Current().atlas.TextureId()},
+                 {"s0Tex", 2, written.stages[0].TextureId()},
+                 {"s2Tex", 3, written.stages[2].TextureId()}},
+                [&](sdk::ShaderProgram& p) { p.Set("aspect", aspect); });
 }
 
-void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, const StateSet& state,
-               const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
-  sdk::DrawPass(quad, program, bins,
-               {{"s0Tex", 0, state.stages[0].TextureId()},
-                {"s1Tex", 1, state.stages[1].TextureId()},
-                {"s2Tex", 2, state.stages[2].TextureId()},
-                {"s3Tex", 3, state.stages[3].TextureId()}},
-               [&](sdk::ShaderProgram& p) { SetReachUniforms(p, material, in); });
+void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
+               const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+               const Material& material, const RenderInputs& in) {
+  sdk::DrawPass(quad, programs.reach, reach,
+                {{"s0Tex", 0, state.stages[0].TextureId()},
+                 {"s1Tex", 1, state.stages[1].TextureId()},
+                 {"s2Tex", 2, state.stages[2].TextureId()},
+                 {"s3Tex", 3, state.stages[3].TextureId()}},
+                [&](sdk::ShaderProgram& p) {
+                  SetReachUniforms(p, material, in);
+                  p.Set("mLife", material.mLife);
+                  p.Set("mQuant", material.mQuant);
+                  p.Set("mFlutW", material.mFlutW);
+                  p.Set("mShape", material.mShape);
+                });
+  sdk::DrawPass(quad, programs.bin, bins, {{"reachTex", 0, reach.TextureId()}},
+                [&](sdk::ShaderProgram& p) {
+                  p.Set("aspect", in.aspect);
+                  SetTileUniforms(p, in);
+                });
 }
 
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
@@ -90,23 +106,23 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
     sdk::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
     quad.Draw();
   }
-  sdk::ShaderProgram& program = programs.render;
+  sdk::ShaderProgram& program = programs.Render(material.mShape);
   sdk::ScopedShaderBinding shader(program.GetGLID());
   sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
-                                        {"atlasTex", 1, state.atlas.TextureId()},
-                                        {"s0Tex", 2, state.stages[0].TextureId()},
-                                        {"s1Tex", 3, state.stages[1].TextureId()},
-                                        {"s2Tex", 4, state.stages[2].TextureId()},
-                                        {"s3Tex", 5, state.stages[3].TextureId()},
-                                        {"binTex", 6, bins.TextureId()}});
+                                         {"atlasTex", 1, state.atlas.TextureId()},
+                                         {"s0Tex", 2, state.stages[0].TextureId()},
+                                         {"s1Tex", 3, state.stages[1].TextureId()},
+                                         {"s2Tex", 4, state.stages[2].TextureId()},
+                                         {"s3Tex", 5, state.stages[3].TextureId()},
+                                         {"binTex", 6, bins.TextureId()}});
   SetReachUniforms(program, material, in);
+  SetTileUniforms(program, in);
   program.Set("ptime", in.time);
   program.Set("mLife", material.mLife);
   program.Set("mTwinkle", material.mTwinkle);
   program.Set("mAdditive", material.mAdditive);
   program.Set("mQuant", material.mQuant);
   program.Set("mFlutW", material.mFlutW);
-  program.Set("mShape", material.mShape);
   quad.DrawInstances(bins.Width() * bins.Height());
 }
 

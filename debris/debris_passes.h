@@ -53,9 +53,14 @@ struct RenderInputs {
   int outputHeight = 0;
 };
 
-// Lists, for each tile of the output, the live pieces that can reach it.
-void BinPieces(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, const StateSet& state,
-               const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in);
+// What each piece can reach: kPieceCount x kReachRows texels, RGBA32F.
+constexpr int kReachRows = 3;
+
+// Lists, for each tile of the output, the live pieces that can reach it: the
+// reach of every piece once, into `reach`, then the bins.
+void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
+               const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+               const Material& material, const RenderInputs& in);
 
 // Draws the picture with the listed pieces into the bound framebuffer over the
 // current viewport, replacing what was there: the picture everywhere, then

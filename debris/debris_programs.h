@@ -2,20 +2,28 @@
 // releases all of them and is remembered until GL teardown.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "sdk/shader_program.h"
 
 namespace debris {
 
-// The fragment texts of the four programs.
+// The render draws one shape per material; each shape has a program of its
+// own, so a pixel runs the code of the shape it shows and no other. Shapes
+// 0 to 7 as the material table names them; 8 stands for any other value.
+constexpr int kShapeCount = 9;
+int ShapeProgramIndex(int shape);
+
+// The fragment texts of the programs.
 struct DebrisProgramTexts {
   std::string simulation;
   std::string atlas;
+  std::string reach;
   std::string bin;
   std::string picture;
-  std::string render;
-  std::string renderVertex;  // places the render on the tiles that list pieces
+  std::array<std::string, kShapeCount> render;  // by shape
+  std::string renderVertex;                     // places the render on the tiles that list pieces
 };
 
 // The texts the plug-in compiles.
@@ -24,10 +32,15 @@ const DebrisProgramTexts& StandardProgramTexts();
 struct DebrisPrograms {
   sdk::ShaderProgram simulation;
   sdk::ShaderProgram atlas;
+  sdk::ShaderProgram reach;
   sdk::ShaderProgram bin;
   sdk::ShaderProgram picture;
-  sdk::ShaderProgram render;
+  std::array<sdk::ShaderProgram, kShapeCount> render;  // by shape
   bool failed = false;
+
+  sdk::ShaderProgram& Render(int shape) {
+    return render[static_cast<size_t>(ShapeProgramIndex(shape))];
+  }
 
   // True when all are ready; compiles them unless a failure is remembered.
   bool Ensure(const DebrisProgramTexts& texts = StandardProgramTexts());

@@ -18,6 +18,7 @@ bool DebrisSystem::Wanted(float material, float amount) {
 bool DebrisSystem::Prepare(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
   if (!programs_.Ensure(*texts_)) return false;
   if (!state_.Exists() && !state_.Create()) return false;
+  if (!reach_.Exists() && !reach_.Create(kPieceCount, kReachRows, GL_RGBA32F)) return false;
   const int binsWide = BinCount(outputWidth);
   const int binsHigh = BinCount(outputHeight);
   if (bins_.Width() != binsWide || bins_.Height() != binsHigh || !bins_.Exists()) {
@@ -50,7 +51,7 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
   const GLint* viewport = frame.outputViewport;
   const RenderInputs render{sim.picture, sim.aspect,  clock_.Seconds(),
                             sim.dt,      viewport[2], viewport[3]};
-  BinPieces(quad, programs_.bin, state_.Current(), bins_, material, render);
+  BinPieces(quad, programs_, state_.Current(), reach_, bins_, material, render);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   RenderPieces(quad, programs_, state_.Current(), bins_, material, render);
 }
@@ -58,6 +59,7 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
 void DebrisSystem::Release() {
   programs_.Release();
   state_.Release();
+  reach_.Release();
   bins_.Release();
   pictureWidth_ = 0;
   pictureHeight_ = 0;

@@ -60,6 +60,7 @@ class DebrisSystem {
   const DebrisProgramTexts* texts_ = &StandardProgramTexts();
   DebrisPrograms programs_;
   DebrisState state_;
+  sdk::RenderTarget reach_;
   sdk::RenderTarget bins_;
   DebrisClock clock_;
   int pictureWidth_ = 0;

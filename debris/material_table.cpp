@@ -23,6 +23,16 @@ constexpr std::array<Material, kMaterialCount> kMaterials = {{
 }};
 // clang-format on
 
+// The render draws clouds (shape 4) unlit, as glow and coverage: their program
+// leaves out the picture's light, which would cost every pixel five samples.
+constexpr bool CloudsGlow() {
+  for (const Material& m : kMaterials) {
+    if (m.mShape == 4 && m.mAdditive < 0.5f) return false;
+  }
+  return true;
+}
+static_assert(CloudsGlow(), "a cloud material with mAdditive below 0.5 needs the lit cloud back");
+
 constexpr int kNoneValue = 0;
 constexpr int kAutoValue = 1;
 constexpr int kFirstRowValue = 2;

@@ -3,7 +3,8 @@
 # the plug-in once per material, with Debris at 1, and one picture with one
 # column per material (left to right: Fragment, Solid, Leaf Paper, Water,
 # Viscous, Gas Fire, Light, Sparks, Sand Dust, Digital) showing the frames at
-# one and at two seconds, over black.
+# one and at two seconds, over black. The shader clock follows the host time
+# (FX_DEMO_CLOCK), so the same build gives the same sheet every time.
 #
 # Usage: tools/material_sheet.sh [OUTPUT.png] [WxH]   (default out/materials.png, 320x180)
 set -euo pipefail
@@ -21,7 +22,7 @@ columns=()
 for index in "${!materials[@]}"; do
   material="${materials[$index]}"
   echo "material_sheet: ${material}"
-  "$fxrender" --size "$size" --fps "$fps" --seconds 2 --set Material="$material" \
+  FX_DEMO_CLOCK=1 "$fxrender" --size "$size" --fps "$fps" --seconds 2 --set Material="$material" \
     --set Debris=1 --out "$work/m${index}_%04d.png" > /dev/null
   # Frames 15 and 30 are the scene at one and at two seconds (numbered from 0).
   column="$work/column${index}.png"

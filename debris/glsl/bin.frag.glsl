@@ -1,22 +1,30 @@
 // Which debris pieces can touch each screen tile of the render. One texel per
 // tile of binPixels x binPixels output pixels; piece i is bit (i mod 24) of
 // channel (i div 24), kept as an exact whole number in a 32-bit float. A
-// piece is listed when its reach circle meets the tile or, near the floor,
-// when its shadow can fall on it; the render then visits only the listed
-// pieces, still in the order 0..95.
-// Samplers: s0Tex 0, s1Tex 1, s2Tex 2, s3Tex 3 (the current state).
+// piece is listed when its reach circle meets the tile where the piece can
+// still add something visible there, or, near the floor, when its shadow can
+// fall on it; the render then visits only the listed pieces, still in the
+// order 0..95. What each piece reaches comes from the reach pass.
+//   reachTex   sampler2D  unit 0; the reach of every piece (three rows)
+//   outputSize vec2       the render's viewport size in pixels
+//   binPixels  float      tile side in pixels
+//   aspect     float      picture width / height
 
 layout(location = 0) out vec4 fragColor;
 
-uniform sampler2D s1Tex;
-// s0Tex, s2Tex, s3Tex, aspect, lastDt, mStretch, mExpand, mFlutA come with the piece reach.
-uniform vec2 outputSize;  // the render's viewport size in pixels
+uniform sampler2D reachTex;
+uniform vec2 outputSize;
 uniform float binPixels;
+uniform float aspect;
 
-// The shadow's Gaussian is below 1/2000 of its peak this many widths out.
-const float kShadowWidths = 4.0;
 // Covers rounding between this pass and the render's per-pixel test.
 const float kMargin = 1e-4;
+
+float distanceToSegment(vec2 p, vec2 a, vec2 b) {
+  vec2 ab = b - a;
+  float t = clamp(dot(p - a, ab) / max(dot(ab, ab), 1e-12), 0.0, 1.0);
+  return length(p - (a + t * ab));
+}
 
 void main() {
   vec2 bin = floor(gl_FragCoord.xy);
@@ -25,17 +33,20 @@ void main() {
   vec2 hi = min((bin + 1.0) * binPixels, outputSize) / outputSize;
   vec2 loP = vec2(lo.x * aspect, lo.y);
   vec2 hiP = vec2(hi.x * aspect, hi.y);
+  vec2 tileCentre = 0.5 * (loP + hiP);
+  float tileRadius = 0.5 * length(hiP - loP);
   bool inShadowBand = lo.y < kShadowBand;
 
   vec4 words = vec4(0.0);
   for (int i = 0; i < 96; ++i) {
-    float life = texelFetch(s1Tex, ivec2(i, 0), 0).x;
-    if (life <= 0.0) continue;
-    PieceReach r = pieceReach(i);
-    vec2 nearest = clamp(r.cp, loP, hiP);
-    bool reaches = length(nearest - r.cp) <= r.ext + kMargin;
-    bool shadows = inShadowBand && life >= 0.001 && (r.pos.y - 0.03) < kShadowPieceHeight &&
-                   abs(nearest.x - r.cp.x) <= kShadowWidths * max(r.sz0, 1e-3) + kMargin;
+    vec4 reach = texelFetch(reachTex, ivec2(i, 0), 0);  // centre, ext, shadow half-width
+    vec4 segment = texelFetch(reachTex, ivec2(i, 1), 0);
+    float radius = texelFetch(reachTex, ivec2(i, 2), 0).x;
+    vec2 nearest = clamp(reach.xy, loP, hiP);
+    bool reaches = length(nearest - reach.xy) <= reach.z + kMargin &&
+                   distanceToSegment(tileCentre, segment.xy, segment.zw) <=
+                       tileRadius + radius + kMargin;
+    bool shadows = inShadowBand && abs(nearest.x - reach.x) <= reach.w + kMargin;
     if (reaches || shadows) words[i / 24] += exp2(float(i % 24));
   }
   fragColor = words;

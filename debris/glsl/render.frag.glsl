@@ -6,6 +6,9 @@
 // where the picture is not opaque.
 // Samplers: fxTex 0 (the effect's picture), atlasTex 1, s0Tex..s3Tex 2..5
 // (the current state), binTex 6 (the pieces listed for each screen tile).
+// SHAPE, defined when the program is assembled, is the material's shape: each
+// shape gets a program of its own, as the GPU pays for every branch of a
+// chain that some of its pixels take.
 
 in vec2 uv;
 layout(location = 0) out vec4 fragColor;
@@ -23,7 +26,6 @@ uniform float mTwinkle;
 uniform float mAdditive;
 uniform float mQuant;
 uniform float mFlutW;
-uniform int mShape;
 
 const vec3 Lk = vec3(-0.4472, 0.6202, 0.6202);  // key light, deliberately not normalised
 const vec3 kWhite = vec3(1.0);
@@ -37,22 +39,22 @@ vec4 atlasAt(int i, vec2 q) {
   return texture(atlasTex, (vec2(float(i % 12), float(i / 12)) + q) / vec2(12.0, 8.0));
 }
 
-// What every piece of this pixel shares.
+// The picture's light falls on every shape but the glowing ones: light,
+// spark, and the cloud, whose only material glows by half (mAdditive 0.5).
+const bool kLitByPicture = SHAPE != 4 && SHAPE != 5 && SHAPE != 6;
+
+// What every piece of this pixel shares, worked out once before the pieces.
 vec2 P;
 vec4 picture;
-bool envReady = false;
-vec3 envLight;
+vec3 envLight;     // light bounced from the effect around the pixel
+vec3 floorLight;   // the picture's light near the floor below the pixel, times 0.25
 
-// Light bounced from the effect around the pixel; the same for every piece.
-vec3 environment() {
-  if (!envReady) {
-    vec4 s = texture(fxTex, uv + vec2(0.05 / aspect, 0.0)) +
-             texture(fxTex, uv - vec2(0.05 / aspect, 0.0)) + texture(fxTex, uv + vec2(0.0, 0.05)) +
-             texture(fxTex, uv - vec2(0.0, 0.05));
-    envLight = unpm(s * 0.25, vec3(0.0)) * min(s.a * 0.25 + 0.15, 1.0);
-    envReady = true;
-  }
-  return envLight;
+void shareLight() {
+  vec4 s = texture(fxTex, uv + vec2(0.05 / aspect, 0.0)) +
+           texture(fxTex, uv - vec2(0.05 / aspect, 0.0)) + texture(fxTex, uv + vec2(0.0, 0.05)) +
+           texture(fxTex, uv - vec2(0.0, 0.05));
+  envLight = unpm(s * 0.25, vec3(0.0)) * min(s.a * 0.25 + 0.15, 1.0);
+  floorLight = unpm(texture(fxTex, vec2(uv.x, 0.04)), envLight) * 0.25;
 }
 
 struct Layers {
@@ -94,7 +96,7 @@ void addPiece(int i, inout Layers L) {
   // Motion blur over one frame: the shape is stretched by 1 + blurLen along
   // its travel. Drops and sparks stretch along their velocity themselves.
   float blurLen = spd * lastDt * 0.5 / max(sz, 1e-4);
-  if (spd > 1e-4 && mShape != 3 && mShape != 6) {
+  if (spd > 1e-4 && SHAPE != 3 && SHAPE != 6) {
     vec2 e = vP / spd;
     dp -= e * dot(dp, e) * (1.0 - 1.0 / (1.0 + blurLen));
   }
@@ -107,7 +109,7 @@ void addPiece(int i, inout Layers L) {
   float tilt = texelFetch(s3Tex, t, 0).z + (mFlutW > 0.0 ? 0.9 * sin(mFlutW * 0.7 * age + ph) : 0.0);
   float ct = cos(tilt);
   // Seen edge-on a piece is foreshortened; leaves never thinner than 0.38.
-  float fore = max(abs(ct), mShape == 2 ? 0.38 : 0.2);
+  float fore = max(abs(ct), SHAPE == 2 ? 0.38 : 0.2);
   float ca = cos(ang);
   float sa = sin(ang);
   vec2 l = vec2(ca * dp.x + sa * dp.y, -sa * dp.x + ca * dp.y) / sz;
@@ -121,14 +123,14 @@ void addPiece(int i, inout Layers L) {
   float emissive = 0.0;
   float thick = 0.0;  // side face, in shade
   vec4 c = vec4(0.0);
-  if (mShape == 0) {  // irregular fragment
+  if (SHAPE == 0) {  // irregular fragment
     float th = satan(lf.y, lf.x);
     float rr = 0.72 + 0.14 * sin(3.0 * th + ph) + 0.08 * sin(5.0 * th + 1.7 * ph);
     float rad = length(lf);
     m = 1.0 - smoothstep(rr - 0.06, rr, rad);
     thick = smoothstep(rr - 0.12 - (1.0 - fore) * 0.25, rr - 0.04, rad) * 0.35;
     c = atlasAt(i, tuv);
-  } else if (mShape == 1) {  // polished shard, 3 to 5 sides
+  } else if (SHAPE == 1) {  // polished shard, 3 to 5 sides
     float nn = 3.0 + floor(fract(ph * 0.37) * 3.0);
     float th = satan(lf.y, lf.x) + ph;
     float rp = cos(3.14159 / nn) / cos(mod(th, 6.28318 / nn) - 3.14159 / nn);
@@ -137,14 +139,14 @@ void addPiece(int i, inout Layers L) {
     thick = smoothstep(0.82 * rp - 0.1 - (1.0 - fore) * 0.35, 0.82 * rp - 0.02, rad);
     c = atlasAt(i, tuv);
     c.rgb += 0.3 * thick * c.a;  // the cut edge catches light
-  } else if (mShape == 2) {  // leaf
+  } else if (SHAPE == 2) {  // leaf
     float w = 0.42 * pow(max(1.0 - lf.y * lf.y, 0.0), 0.7);
     m = (1.0 - smoothstep(w - 0.05, w, abs(lf.x))) * (abs(lf.y) <= 1.0 ? 1.0 : 0.0);
     thick = smoothstep(w - 0.1, w - 0.02, abs(lf.x)) * 0.25;
     c = atlasAt(i, tuv);
     c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
     c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;  // midrib
-  } else if (mShape == 3) {  // drop
+  } else if (SHAPE == 3) {  // drop
     vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, -1.0);
     vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
     q.x /= 1.0 + mStretch * spd * 8.0 + blurLen;
@@ -152,10 +154,10 @@ void addPiece(int i, inout Layers L) {
     vec3 body = unpm(atlasAt(i, vec2(0.5)), vec3(0.6));
     vec3 nd = vec3(0.9 * q, sqrt(max(1.0 - 0.81 * dot(q, q), 0.0)));
     float fr = pow(1.0 - nd.z, 3.0);
-    vec3 col = mix(body * 1.05 + 0.08, environment() + body * 0.6 + 0.25, fr) +
+    vec3 col = mix(body * 1.05 + 0.08, envLight + body * 0.6 + 0.25, fr) +
                kWhite * pow(max(dot(reflect(-Lk, nd), kViewer), 0.0), 50.0) * 1.6;
     c = vec4(col, 0.85 + 0.15 * fr);
-  } else if (mShape == 4) {  // small cloud: three soft lobes rolling around each other
+  } else if (SHAPE == 4) {  // small cloud: three soft lobes rolling around each other
     float rot = age * (0.6 + 0.4 * fract(ph));
     vec2 o1 = vec2(cos(ph + rot), sin(ph + rot)) * 0.45;
     vec2 o2 = vec2(cos(1.7 * ph - rot), sin(1.7 * ph - rot)) * 0.4;
@@ -165,7 +167,7 @@ void addPiece(int i, inout Layers L) {
         0.32;
     c = vec4(unpm(atlasAt(i, clamp(l * 0.15 + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
     emissive = mAdditive;
-  } else if (mShape == 5) {  // light: a glowing point with a four-ray star
+  } else if (SHAPE == 5) {  // light: a glowing point with a four-ray star
     float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
     m = (exp(-14.0 * dot(l, l)) + (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
                                    exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x)) *
@@ -173,7 +175,7 @@ void addPiece(int i, inout Layers L) {
         mix(1.0, tw, mTwinkle);
     c = vec4(mix(unpm(atlasAt(i, vec2(0.5)), kWhite), kWhite, 0.35) * 1.6, 1.0);
     emissive = 1.0;
-  } else if (mShape == 6) {  // spark: a streak trailing behind its head
+  } else if (SHAPE == 6) {  // spark: a streak trailing behind its head
     vec2 e = spd > 1e-4 ? vP / spd : vec2(0.0, 1.0);
     vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
     float len = 1.0 + mStretch * spd * 14.0 + blurLen;
@@ -186,7 +188,7 @@ void addPiece(int i, inout Layers L) {
     vec3 hot = mix(unpm(atlasAt(i, vec2(0.5)), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
     c = vec4(mix(hot * 1.8, vec3(1.0, 0.35, 0.08), 0.6 * cool), 1.0);
     emissive = 1.0;
-  } else if (mShape == 7) {  // grain
+  } else if (SHAPE == 7) {  // grain
     m = 1.0 - smoothstep(0.7, 1.0, length(l));
     c = vec4(unpm(atlasAt(i, vec2(0.5)), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0))), 1.0);
   } else {  // pixel: blinks, hidden in 18 % of the fifteenths of a second
@@ -198,23 +200,23 @@ void addPiece(int i, inout Layers L) {
     c = atlasAt(i, clamp(lq * 0.5 + 0.5, 0.02, 0.98));
   }
 
-  if (emissive < 0.5 && mShape != 3) {
-    vec3 env = environment();
+  if (kLitByPicture && SHAPE != 3) {
+    vec3 env = envLight;
     vec3 alb = unpm(c, vec3(0.5));
     float nearFloor = exp(-max(y - 0.03, 0.0) * 10.0);
-    vec3 floorBounce = unpm(texture(fxTex, vec2(uv.x, 0.04)), env) * 0.25 * nearFloor;
+    vec3 floorBounce = floorLight * nearFloor;
     vec3 col = alb * (0.34 + 0.8 * dif) * backside + env * alb * 0.45 + floorBounce * alb;
     col = mix(col, col * 0.55, thick);
-    bool shiny = mShape == 1 || mShape == 3 || mShape == 8;
+    bool shiny = SHAPE == 1 || SHAPE == 3 || SHAPE == 8;
     if (shiny) col += kWhite * pow(max(dot(reflect(-Lk, n), kViewer), 0.0), 40.0) * 0.8;
     c = vec4(min(col, vec3(1.0)) * c.a, c.a);
   }
   c.rgb *= 0.72 + 0.56 * fract(ph * 3.17);  // variety
-  if (mShape == 4) {
+  if (SHAPE == 4) {
     float spread = 1.0 + mExpand * (1.0 - life);  // the gas keeps its mass while it spreads
     m /= spread * spread;
   }
-  if (mShape == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));  // halo
+  if (SHAPE == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));  // halo
 
   // End of life: the edges melt into a soft blob while it fades.
   float blob = exp(-1.6 * dot(lf, lf)) * 0.85;
@@ -246,6 +248,7 @@ void addPiece(int i, inout Layers L) {
 void main() {
   P = vec2(uv.x * aspect, uv.y);
   picture = texture(fxTex, uv);
+  if (kLitByPicture) shareLight();
   Layers L = Layers(vec4(0.0), vec4(0.0), vec3(0.0), vec3(0.0), 0.0);
 
   // The pieces listed for this pixel's tile, in the order 0..95.

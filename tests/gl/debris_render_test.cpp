@@ -14,6 +14,7 @@
 #include "debris/material_table.h"
 #include "sdk/scoped_bindings.h"
 #include "tests/gl/debris_test_support.h"
+#include "tests/gl/picture_check.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using debris_test::Vec4;
 constexpr int kWidth = 192;
 constexpr int kHeight = 108;
 constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
-constexpr int kSolid = 1, kGasFire = 5, kLight = 6, kDigital = 9;
+constexpr int kSolid = 1, kGasFire = 5, kLight = 6, kSparks = 7, kDigital = 9;
 
 const debris::Material& Row(int row) { return MaterialTable()[static_cast<size_t>(row)]; }
 
@@ -49,37 +50,23 @@ PieceSet Only(const Piece& piece, int index = 0) {
   return pieces;
 }
 
-void ExpectValidPremultiplied(const std::vector<Vec4>& texels) {
+void ExpectValidPremultiplied(const hostkit::FloatImage& picture) {
   int bad = 0;
-  for (const Vec4& t : texels) {
-    const bool valid = std::isfinite(t[3]) && t[3] >= 0.0f && t[3] <= 1.0f &&
-                       std::all_of(t.begin(), t.begin() + 3, [&](float c) {
-                         return std::isfinite(c) && c >= 0.0f && c <= t[3];
-                       });
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+    const float* t = &picture.rgba[i];
+    const bool valid =
+        std::isfinite(t[3]) && t[3] >= 0.0f && t[3] <= 1.0f &&
+        std::all_of(t, t + 3, [&](float c) { return std::isfinite(c) && c >= 0.0f && c <= t[3]; });
     if (!valid) ++bad;
   }
   EXPECT_EQ(bad, 0) << "texels that are not valid premultiplied colour";
 }
 
-float MaxDifference(const std::vector<Vec4>& a, const std::vector<Vec4>& b) {
-  float worst = 0.0f;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::fabs(a[i][c] - b[i][c]));
-  }
-  return worst;
-}
-
-int CountDifferent(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float tolerance) {
-  int count = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int c = 0; c < 4; ++c) {
-      if (std::fabs(a[i][c] - b[i][c]) > tolerance) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
+hostkit::FloatImage AsPicture(const FloatPicture& picture) {
+  hostkit::FloatImage image(static_cast<uint32_t>(picture.width),
+                            static_cast<uint32_t>(picture.height));
+  image.rgba = picture.rgba;
+  return image;
 }
 
 class DebrisRender : public debris_test::DebrisGLTest {
@@ -92,8 +79,8 @@ class DebrisRender : public debris_test::DebrisGLTest {
                     GL_FLOAT, flat.rgba.data());
   }
   GLuint Picture(Vec4 colour) { return Upload(FloatPicture::Flat(kWidth, kHeight, colour)); }
-  std::vector<Vec4> Expected(Vec4 colour) {
-    return std::vector<Vec4>(static_cast<size_t>(kWidth) * kHeight, colour);
+  hostkit::FloatImage Expected(Vec4 colour) {
+    return AsPicture(FloatPicture::Flat(kWidth, kHeight, colour));
   }
 };
 
@@ -120,7 +107,7 @@ TEST_F(DebrisRender, NoLivePieceGivesThePictureClamped) {
     }
   }
   EXPECT_LT(worst, 1e-6f);
-  ExpectValidPremultiplied(result.texels);
+  ExpectValidPremultiplied(result.picture);
 }
 
 // A piece at depth -0.05 or more is behind the picture: hidden where it is
@@ -132,17 +119,18 @@ TEST_F(DebrisRender, PiecesBehindAreHiddenByTheOpaquePicture) {
   for (float z : {0.0f, -0.05f, 0.5f}) {
     WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, z)));
     const auto behind = Render(Row(kSolid), texture, kWidth, kHeight, 0.0f);
-    EXPECT_LT(MaxDifference(behind.texels, Expected(opaque)), 1e-6f) << "z " << z;
+    EXPECT_TRUE(fxtest::PicturesMatch(behind.picture, Expected(opaque), 1e-6f,
+                                      "debris_behind_z" + std::to_string(z)));
   }
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, -0.3f)));
   const auto front = Render(Row(kSolid), texture, kWidth, kHeight, 0.0f);
-  EXPECT_GT(CountDifferent(front.texels, Expected(opaque), 0.02f), 40);
-  ExpectValidPremultiplied(front.texels);
+  EXPECT_GT(fxtest::CountDifferentPixels(front.picture, Expected(opaque), 0.02f), 40);
+  ExpectValidPremultiplied(front.picture);
   // Over a transparent picture the piece behind shows.
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.06f, 0.0f)));
   const auto clear = Render(Row(kSolid), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
   EXPECT_GT(clear.At(kWidth / 2, kHeight / 2)[3], 0.9f);
-  ExpectValidPremultiplied(clear.texels);
+  ExpectValidPremultiplied(clear.picture);
 }
 
 // Emissive materials add glow: its alpha is its brightest channel, and the
@@ -155,11 +143,11 @@ TEST_F(DebrisRender, LightsGlowInFrontAndBehind) {
   EXPECT_GT(centre[2], 0.3f);
   EXPECT_FLOAT_EQ(centre[3], std::min(1.0f, std::max({centre[0], centre[1], centre[2]})));
   EXPECT_LT(glow.At(5, 5)[3], 1e-6f);
-  ExpectValidPremultiplied(glow.texels);
+  ExpectValidPremultiplied(glow.picture);
 
   const Vec4 opaque{0.1f, 0.1f, 0.1f, 1.0f};
   const auto hidden = Render(Row(kLight), Picture(opaque), kWidth, kHeight, 0.0f);
-  EXPECT_LT(MaxDifference(hidden.texels, Expected(opaque)), 1e-6f);
+  EXPECT_TRUE(fxtest::PicturesMatch(hidden.picture, Expected(opaque), 1e-6f, "debris_glow_hidden"));
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.03f, -0.2f)));
   const auto front = Render(Row(kLight), Picture(opaque), kWidth, kHeight, 0.0f);
   EXPECT_GT(front.At(kWidth / 2, kHeight / 2)[2], 0.5f);
@@ -168,7 +156,7 @@ TEST_F(DebrisRender, LightsGlowInFrontAndBehind) {
   WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.04f, 0.0f)));
   const auto gas = Render(Row(kGasFire), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
   EXPECT_GT(gas.At(kWidth / 2, kHeight / 2)[3], 0.05f);
-  ExpectValidPremultiplied(gas.texels);
+  ExpectValidPremultiplied(gas.picture);
 }
 
 // "Digital" pieces are squares on a grid of their own size, and blink: hidden
@@ -193,10 +181,10 @@ TEST_F(DebrisRender, DigitalPiecesSnapToTheirGridAndBlink) {
   ASSERT_GE(hidden, 0.0f);
   const Vec4 clear{0, 0, 0, 0};
   const auto off = Render(Row(kDigital), Picture(clear), kWidth, kHeight, hidden);
-  EXPECT_LT(MaxDifference(off.texels, Expected(clear)), 1e-6f);
+  EXPECT_TRUE(fxtest::PicturesMatch(off.picture, Expected(clear), 1e-6f, "debris_digital_blink"));
 
   const auto on = Render(Row(kDigital), Picture(clear), kWidth, kHeight, shown);
-  ExpectValidPremultiplied(on.texels);
+  ExpectValidPremultiplied(on.picture);
   const float centreX = (std::floor(cellX) + 0.5f) * size;  // P space
   const float centreY = (std::floor(cellY) + 0.5f) * size;
   int covered = 0;
@@ -224,7 +212,7 @@ TEST_F(DebrisRender, FloorShadowBand) {
   const Piece low = Resting(0.5f, 0.15f, size, 0.0f);
   WriteSet(state_.Current(), Only(low));
   const auto result = Render(Row(kSolid), Picture({0, 0, 0, 0}), kWidth, kHeight, 0.0f);
-  ExpectValidPremultiplied(result.texels);
+  ExpectValidPremultiplied(result.picture);
   const int column = kWidth / 2;
   for (int y = 0; y < kHeight; ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / kHeight;
@@ -285,51 +273,72 @@ TEST_P(DebrisBinned, MatchesTheDirectLoopOverAllPieces) {
     return Vec4{0.7f * a * u, 0.5f * a, 0.3f * a * v, a};
   });
   const GLuint texture = Upload(picture);
-  std::vector<Vec4> plain;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) plain.push_back(picture.Texel(x, y));
-  }
+  const hostkit::FloatImage plain = AsPicture(picture);
   FillAtlas({0.8f, 0.5f, 0.3f, 0.9f});
   for (uint32_t seed : {1u, 2u}) {
     WriteSet(state_.Current(), Crowd(seed + 17u * static_cast<uint32_t>(row)));
     const auto binned = Render(Row(row), texture, kWidth, kHeight, 1.3f);
     const auto direct = Render(Row(row), texture, kWidth, kHeight, 1.3f, true);
-    EXPECT_LE(MaxDifference(binned.texels, direct.texels), 1.0f / 255.0f) << "seed " << seed;
-    EXPECT_GT(CountDifferent(direct.texels, plain, 0.02f), 200) << "the crowd must show";
-    ExpectValidPremultiplied(binned.texels);
+    const std::string name =
+        "debris_binned_row" + std::to_string(row) + "_seed" + std::to_string(seed);
+    EXPECT_TRUE(fxtest::PicturesMatch(binned.picture, direct.picture, 1.0f / 255.0f, name));
+    EXPECT_GT(fxtest::CountDifferentPixels(direct.picture, plain, 0.02f), 200)
+        << "the crowd must show";
+    ExpectValidPremultiplied(binned.picture);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, DebrisBinned, ::testing::Range(0, debris::kMaterialCount));
 
-// The bins list a piece only near where it is drawn.
-TEST_F(DebrisRender, BinsListOnlyPiecesThatReachTheTile) {
-  WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.02f, 0.0f), 30));
-  const int binsWide = debris::BinCount(kWidth);
-  const int binsHigh = debris::BinCount(kHeight);
-  sdk::RenderTarget bins;
-  ASSERT_TRUE(bins.Create(binsWide, binsHigh, GL_RGBA32F));
-  const debris::RenderInputs in{0, kAspect, 0.0f, 1.0f / 60.0f, kWidth, kHeight};
-  {
+class DebrisBins : public DebrisRender {
+ protected:
+  // The bin words of every tile for the current set, bottom row first.
+  std::vector<Vec4> Bins(const debris::Material& material) {
+    const int binsWide = debris::BinCount(kWidth);
+    const int binsHigh = debris::BinCount(kHeight);
+    sdk::RenderTarget& bins = NewTarget(binsWide, binsHigh, GL_RGBA32F);
+    const debris::RenderInputs in{0, kAspect, 0.0f, 1.0f / 60.0f, kWidth, kHeight};
     sdk::ScopedViewport viewport;
-    debris::BinPieces(quad_, programs_.bin, state_.Current(), bins, Row(kSolid), in);
+    debris::BinPieces(quad_, programs_, state_.Current(),
+                      NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F), bins,
+                      material, in);
+    return ReadTexels(bins.TextureId(), binsWide, binsHigh);
   }
-  const std::vector<Vec4> words = ReadTexels(bins.TextureId(), binsWide, binsHigh);
-  bins.Release();
+};
+
+// The bins list a piece only near where it is drawn.
+TEST_F(DebrisBins, ListOnlyPiecesThatReachTheTile) {
+  WriteSet(state_.Current(), Only(Resting(0.5f, 0.5f, 0.02f, 0.0f), 30));
   int listed = 0;
-  for (int by = 0; by < binsHigh; ++by) {
-    for (int bx = 0; bx < binsWide; ++bx) {
-      const Vec4 w = words[static_cast<size_t>(by) * binsWide + bx];
-      EXPECT_EQ(w[0], 0.0f);
-      EXPECT_EQ(w[2], 0.0f);
-      EXPECT_EQ(w[3], 0.0f);
-      if (w[1] == 0.0f) continue;
-      EXPECT_EQ(w[1], 64.0f) << "piece 30 is bit 6 of the second word";
-      ++listed;
-    }
+  for (const Vec4& w : Bins(Row(kSolid))) {
+    EXPECT_EQ(w[0], 0.0f);
+    EXPECT_EQ(w[2], 0.0f);
+    EXPECT_EQ(w[3], 0.0f);
+    if (w[1] == 0.0f) continue;
+    EXPECT_EQ(w[1], 64.0f) << "piece 30 is bit 6 of the second word";
+    ++listed;
   }
   EXPECT_GE(listed, 1);
   EXPECT_LE(listed, 9) << "a piece 0.034 picture heights across touches a few 16-pixel tiles";
+}
+
+// A fast spark is a thin streak along its travel: the tiles beside it, well
+// inside its reach circle, do not list it.
+TEST_F(DebrisBins, ListAFastSparkOnlyAlongItsStreak) {
+  Piece spark = Resting(0.5f, 0.5f, 0.006f, 0.0f);
+  spark.vx = 6.0f;  // to the right: its reach circle spans most of the picture's height
+  WriteSet(state_.Current(), Only(spark, 0));
+  const std::vector<Vec4> words = Bins(Row(kSparks));
+  const int binsWide = debris::BinCount(kWidth);
+  const float row = 0.5f * kHeight / debris::kBinPixels;  // the streak's tile row
+  int along = 0;
+  for (size_t t = 0; t < words.size(); ++t) {
+    if (words[t][0] == 0.0f) continue;
+    const float by = static_cast<float>(t / static_cast<size_t>(binsWide)) + 0.5f;
+    EXPECT_LE(std::fabs(by - row), 1.0f) << "tile row " << by - 0.5f << " is off the streak";
+    ++along;
+  }
+  EXPECT_GE(along, 3) << "the streak spans several tiles";
 }
 
 // The tile of a piece born this frame holds the effect's picture around its
@@ -349,17 +358,17 @@ TEST_F(DebrisRender, AtlasTileHoldsThePictureAroundTheBirthPoint) {
     sdk::ScopedViewport viewport;
     debris::DrawAtlas(quad_, programs_.atlas, state_, texture, kAspect);
   }
-  const std::vector<Vec4> atlas =
-      ReadTexels(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
+  const hostkit::FloatImage atlas =
+      ReadPicture(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
   auto atlasAt = [&](int x, int y) {
-    return atlas[static_cast<size_t>(y) * debris::kAtlasWidth + x];
+    return atlas.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   };
   for (int ty = 0; ty < 32; ty += 3) {
     for (int tx = 0; tx < 32; tx += 3) {
       const float lx = (static_cast<float>(tx) + 0.5f) / 32.0f * 2.0f - 1.0f;
       const float ly = (static_cast<float>(ty) + 0.5f) / 32.0f * 2.0f - 1.0f;
       const Vec4 expected = picture.Sample(0.4f + lx * 0.05f / kAspect, 0.6f + ly * 0.05f);
-      const Vec4 actual = atlasAt(5 * 32 + tx, 2 * 32 + ty);
+      const float* actual = atlasAt(5 * 32 + tx, 2 * 32 + ty);
       for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(actual[c], expected[c], 1.5f / 255.0f) << tx << ", " << ty << " channel " << c;
       }
@@ -378,9 +387,9 @@ TEST_F(DebrisRender, AtlasTileHoldsThePictureAroundTheBirthPoint) {
     sdk::ScopedViewport viewport;
     debris::DrawAtlas(quad_, programs_.atlas, state_, texture, kAspect);
   }
-  const std::vector<Vec4> kept =
-      ReadTexels(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
-  EXPECT_EQ(MaxDifference(kept, atlas), 0.0f);
+  const hostkit::FloatImage kept =
+      ReadPicture(state_.Next().atlas.TextureId(), debris::kAtlasWidth, debris::kAtlasHeight);
+  EXPECT_TRUE(fxtest::PicturesMatch(kept, atlas, 0.0f, "debris_atlas_kept"));
 }
 
 }  // namespace

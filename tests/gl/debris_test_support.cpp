@@ -364,6 +364,13 @@ std::vector<Vec4> DebrisGLTest::ReadTexels(GLuint texture, int width, int height
   return texels;
 }
 
+hostkit::FloatImage DebrisGLTest::ReadPicture(GLuint texture, int width, int height) {
+  hostkit::FloatImage picture(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  sdk::Scoped2DTextureBinding binding(texture);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, picture.rgba.data());
+  return picture;
+}
+
 PieceSet DebrisGLTest::ReadSet(const debris::StateSet& set) {
   PieceSet pieces(kPieces);
   for (int stage = 0; stage < debris::kStageCount; ++stage) {
@@ -412,7 +419,9 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bins.Width(), bins.Height(), GL_RGBA, GL_FLOAT,
                     all.rgba.data());
   } else {
-    debris::BinPieces(quad_, programs_.bin, state_.Current(), bins, material, in);
+    debris::BinPieces(quad_, programs_, state_.Current(),
+                      NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F), bins,
+                      material, in);
   }
   sdk::RenderTarget& output = NewTarget(width, height, GL_RGBA32F);
   {
@@ -420,7 +429,7 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
     glViewport(0, 0, width, height);
     debris::RenderPieces(quad_, programs_, state_.Current(), bins, material, in);
   }
-  return {ReadTexels(output.TextureId(), width, height), width, height};
+  return {ReadPicture(output.TextureId(), width, height)};
 }
 
 }  // namespace debris_test

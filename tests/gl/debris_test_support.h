@@ -19,6 +19,7 @@
 #include "debris/material_table.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
+#include "tools/hostkit/image.h"
 
 namespace debris_test {
 
@@ -108,11 +109,15 @@ class DebrisGLTest : public ::testing::Test {
   PieceSet Simulate(const debris::Material& material, const SimUniforms& uniforms,
                     const SimPictures& pictures);
 
+  // A float texture as a picture, bottom row first.
+  hostkit::FloatImage ReadPicture(GLuint texture, int width, int height);
+
   struct RenderResult {
-    std::vector<Vec4> texels;  // bottom row first
-    int width = 0;
-    int height = 0;
-    Vec4 At(int x, int y) const { return texels[static_cast<size_t>(y) * width + x]; }
+    hostkit::FloatImage picture;
+    Vec4 At(int x, int y) const {
+      const float* p = picture.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+      return {p[0], p[1], p[2], p[3]};
+    }
   };
   // The current set drawn over `picture` into a width x height float target:
   // through the bin pass, or with every piece listed for every tile (the
@@ -120,13 +125,15 @@ class DebrisGLTest : public ::testing::Test {
   RenderResult Render(const debris::Material& material, GLuint picture, int width, int height,
                       float time, bool everyPieceListed = false);
 
+  // A target released when the test ends.
+  sdk::RenderTarget& NewTarget(int width, int height, GLenum format);
+
   sdk::FullscreenQuad quad_;
   debris::DebrisPrograms programs_;
   debris::DebrisState state_;
 
  private:
   std::vector<std::unique_ptr<sdk::RenderTarget>> targets_;
-  sdk::RenderTarget& NewTarget(int width, int height, GLenum format);
 };
 
 }  // namespace debris_test

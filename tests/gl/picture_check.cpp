@@ -84,6 +84,24 @@ float MaxDifference(const hostkit::FloatImage& actual, const hostkit::FloatImage
   return largest;
 }
 
+int CountDifferentPixels(const hostkit::FloatImage& actual, const hostkit::FloatImage& expected,
+                         float tolerance) {
+  if (actual.rgba.size() != expected.rgba.size()) {
+    return static_cast<int>(std::max(actual.rgba.size(), expected.rgba.size()) / 4);
+  }
+  int count = 0;
+  for (size_t i = 0; i < actual.rgba.size(); i += 4) {
+    for (size_t c = 0; c < 4; ++c) {
+      // A NaN on either side counts as different.
+      if (!(std::fabs(actual.rgba[i + c] - expected.rgba[i + c]) <= tolerance)) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 ::testing::AssertionResult PicturesMatch(const hostkit::FloatImage& actual,
                                          const hostkit::FloatImage& expected, float tolerance,
                                          const std::string& name) {

@@ -22,6 +22,11 @@ hostkit::Image ToStraight8(const hostkit::FloatImage& picture);
 // sizes differ.
 float MaxDifference(const hostkit::FloatImage& actual, const hostkit::FloatImage& expected);
 
+// How many pixels differ by more than `tolerance` in any channel; every pixel
+// when the sizes differ.
+int CountDifferentPixels(const hostkit::FloatImage& actual, const hostkit::FloatImage& expected,
+                         float tolerance);
+
 // Succeeds when no channel of any pixel differs by more than `tolerance`. On
 // failure the three pictures go to <test output>/failures/<name>_{actual,
 // expected,difference}.png; `name` should tell the case apart.

@@ -151,10 +151,14 @@ TEST(GlslValidatorTest, DebrisProgramsPass) {
   const debris::DebrisProgramTexts& texts = debris::StandardProgramTexts();
   for (const auto& [name, text] :
        {std::pair{"debris_simulation", &texts.simulation}, std::pair{"debris_atlas", &texts.atlas},
-        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture},
-        std::pair{"debris_render", &texts.render}}) {
+        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture}}) {
     const ValidatorResult result = ValidateText(name, *text);
     EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.log;
+  }
+  for (size_t shape = 0; shape < texts.render.size(); ++shape) {
+    const ValidatorResult result =
+        ValidateText("debris_render_" + std::to_string(shape), texts.render[shape]);
+    EXPECT_EQ(result.exitCode, 0) << "shape " << shape << "\n" << result.log;
   }
   const ValidatorResult tiles = ValidateText("debris_tiles", texts.renderVertex, "vert");
   EXPECT_EQ(tiles.exitCode, 0) << tiles.log;
