@@ -18,6 +18,10 @@
 #include "framework/render_target_pool.h"
 #include "sdk/qs_effect.h"
 
+namespace diagnostics {
+class PassQueries;
+}
+
 class FXBase : public ffglqs::Effect {
  public:
   ~FXBase() override;
@@ -72,6 +76,9 @@ class FXBase : public ffglqs::Effect {
   void BlitToHost(const sdk::RenderTarget& scaledTarget);
   // The SDK defaults and parameters, then the uniforms every memory program gets.
   void PrepareMemoryProgram(sdk::ShaderProgram& program);
+  // The pass-time queries of this instance's GL context while it is current
+  // and the pass times are on; null otherwise.
+  diagnostics::PassQueries* TimingQueries();
 
   fx::FXOptions options_;
   fx::FrameworkPrograms programs_;
