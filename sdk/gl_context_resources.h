@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,6 @@ class GLContextResources {
   GLContextResources& operator=(const GLContextResources&) = delete;
   ~GLContextResources();  // no GL call: the shares were released before
 
-  void* Context() const { return context_; }
   bool IsCurrent() const;
 
   // This context's share of type Share, made empty on first use. A share is
