@@ -62,6 +62,26 @@ void FXBase::AddStandardParameters(bool make3D, int defaultDebrisMaterial, int m
   }
 }
 
+// The wrapper's own features are off at these values; the effect adds its own.
+// A switch whose parameter the effect lacks is dropped.
+void FXBase::ConfigureMainVariants(const std::string& mainCode,
+                                   const fx::ShaderSwitches& switches) {
+  std::vector<fx::FeatureSwitch> wanted;
+  if (switches.make3D) wanted.push_back({fx::standard::kStudio3D.name, 0.0f});
+  if (switches.genericInertia) wanted.push_back({fx::standard::kInertia.name, 0.0f});
+  if (switches.motionReveal) wanted.push_back({fx::standard::kMotionMode.name, 0.0f});
+  wanted.insert(wanted.end(), options_.effectSwitches.begin(), options_.effectSwitches.end());
+  std::vector<fx::FeatureSwitch> kept;
+  switchParams_.clear();
+  for (fx::FeatureSwitch& featureSwitch : wanted) {
+    const ffglqs::Param* param = FindParam(featureSwitch.parameter);
+    if (param == nullptr || kept.size() == fx::ProgramVariants::kMaxSwitches) continue;
+    kept.push_back(std::move(featureSwitch));
+    switchParams_.push_back(param);
+  }
+  mainPass_.Configure(mainCode, std::move(kept));
+}
+
 void FXBase::BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial,
                          int maskKind) {
   AddStandardParameters(make3D, defaultDebrisMaterial, maskKind);
@@ -69,12 +89,9 @@ void FXBase::BuildEffect(std::string_view code, bool make3D, int defaultDebrisMa
   options_.genericInertia = fx::WantsGenericInertia(code);
   const fx::ShaderSwitches switches{options_.genericInertia, make3D, options_.motionReveal,
                                     options_.brandKit};
-  SetFragmentShader(fx::BuildMainFragmentCode(code, switches));
-  if (make3D) {
-    fx::ShaderSwitches without3D = switches;
-    without3D.make3D = false;
-    options_.mainWithout3DSource = fx::BuildMainFragmentCode(code, without3D);
-  }
+  const std::string mainCode = fx::BuildMainFragmentCode(code, switches);
+  SetFragmentShader(mainCode);
+  ConfigureMainVariants(mainCode, switches);
   if (options_.pre) options_.preSource = fx::BuildPreSource(code);
   if (options_.state) options_.stateSource = fx::BuildStateSource(code);
 }

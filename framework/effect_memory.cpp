@@ -1,6 +1,7 @@
 #include "framework/effect_memory.h"
 
 #include <algorithm>
+#include <array>
 
 #include "framework/texture_units.h"
 #include "sdk/pass_drawing.h"
@@ -21,6 +22,37 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
 }
 
 // What the pre and state programs read besides the memory targets.
+// The scissor test on while some rectangles of a target are drawn; off again
+// afterwards, as the frame's guard of the host's state keeps it.
+class ScopedScissorTest {
+ public:
+  ScopedScissorTest() { glEnable(GL_SCISSOR_TEST); }
+  ~ScopedScissorTest() { glDisable(GL_SCISSOR_TEST); }
+  ScopedScissorTest(const ScopedScissorTest&) = delete;
+  ScopedScissorTest& operator=(const ScopedScissorTest&) = delete;
+};
+
+void Scissor(const TableRect& rect) { glScissor(rect.x, rect.y, rect.width, rect.height); }
+
+// A pass drawn only over some rectangles of its target, with one set-up of
+// its inputs and uniforms: the common draw helper draws the quad once, after
+// the uniforms, so the rectangles before the last are drawn from there.
+template <typename SetUniforms>
+void DrawPassInRects(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                     const sdk::RenderTarget& target,
+                     const std::array<sdk::PassInput, kFrameworkSamplerCount>& inputs,
+                     const TableRects& rects, SetUniforms&& setUniforms) {
+  ScopedScissorTest scissorTest;
+  sdk::DrawPass(quad, program, target, inputs, [&](sdk::ShaderProgram& p) {
+    setUniforms(p);
+    for (size_t i = 0; i + 1 < rects.size(); ++i) {
+      Scissor(rects[i]);
+      quad.Draw();
+    }
+    Scissor(rects.back());
+  });
+}
+
 FrameworkTextures MemoryTextures(const fields::FrameContext& frame, const MemoryInputs& inputs) {
   FrameworkTextures textures;
   textures.input = frame.currentInput;
@@ -38,20 +70,33 @@ void EffectMemory::RunPre(const fields::FrameContext& frame, FrameworkPrograms& 
                           const PrepareProgram& prepare) {
   const fields::Size size =
       fields::PreSize(frame.scaled, options.preScale, options.prePixelBudget, options.fixedPreSize);
+  bool drawWhole = false;
   if (size != preSize_ || !pre_.Exists()) {
     pre_.Release();
     const GLenum format = options.fixedPreSize.width > 0 ? GL_RGBA32F : GL_RGBA16F;
     preSize_ = pre_.Create(size.width, size.height, format) ? size : fields::Size{};
+    drawWhole = true;
   }
   if (preSize_.IsEmpty()) return;
-  DrawPass(*frame.quad, programs.pre, pre_, FrameworkInputs(MemoryTextures(frame, inputs)),
-           [&](sdk::ShaderProgram& program) {
-             prepare(program);
-             program.Set("resolution", static_cast<float>(frame.scaled.size.width),
-                         static_cast<float>(frame.scaled.size.height));
-             SetFrameUniforms(program, frame, inputs);
-             SetTexel(program, "preTexel", pre_);
-           });
+  if (options.preLiveRegion && options.fixedPreSize.width > 0 &&
+      frame.scaled.size != preRegionSize_) {
+    preRegion_ = options.preLiveRegion(frame.scaled.size);
+    preRegionSize_ = frame.scaled.size;
+    drawWhole = true;
+  }
+  const auto setUniforms = [&](sdk::ShaderProgram& program) {
+    prepare(program);
+    program.Set("resolution", static_cast<float>(frame.scaled.size.width),
+                static_cast<float>(frame.scaled.size.height));
+    SetFrameUniforms(program, frame, inputs);
+    SetTexel(program, "preTexel", pre_);
+  };
+  const auto textures = FrameworkInputs(MemoryTextures(frame, inputs));
+  if (drawWhole || preRegion_.empty()) {
+    DrawPass(*frame.quad, programs.pre, pre_, textures, setUniforms);
+  } else {
+    DrawPassInRects(*frame.quad, programs.pre, pre_, textures, preRegion_, setUniforms);
+  }
 }
 
 void EffectMemory::RunState(const fields::FrameContext& frame, FrameworkPrograms& programs,
@@ -144,6 +189,8 @@ void EffectMemory::Capture(const fields::FrameContext& frame, sdk::ShaderProgram
 void EffectMemory::Release() {
   pre_.Release();
   preSize_ = {};
+  preRegion_.clear();
+  preRegionSize_ = {};
   state_.Release();
   stateSize_ = {};
   lastStateTime_ = -1.0;

@@ -10,6 +10,7 @@
 #include "fields/frame_context.h"
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
+#include "framework/pre_region.h"
 #include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
 
@@ -56,6 +57,10 @@ class EffectMemory {
 
   sdk::RenderTarget pre_;
   fields::Size preSize_;
+  // The table's live rectangles and the scaled size they were worked out for;
+  // empty when the effect names none.
+  TableRects preRegion_;
+  fields::Size preRegionSize_;
 
   sdk::PingPongPair state_;
   fields::Size stateSize_;

@@ -1,7 +1,6 @@
 // The render hook: one frame's groups of passes, always in this order:
 // stab, fields, hist, pre, state, main, blit, debris.
 #include <algorithm>
-#include <optional>
 
 #include "diagnostics/pass_timers.h"
 #include "framework/fx_base.h"
@@ -118,7 +117,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
                                       options_.motionField ? fields_.MotionField() : 0u,
                                       fields_.PhysicsField(), frame.memoryBeatClock};
   const fx::PrepareProgram prepare = [this](sdk::ShaderProgram& program) {
-    PrepareMemoryProgram(program);
+    SendHostUniforms(program);
   };
   timing.Next(diagnostics::PassGroup::kPre);
   if (options_.pre) memory_.RunPre(frame, programs_, options_, memoryInputs, prepare);
@@ -139,7 +138,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   return FF_SUCCESS;
 }
 
-void FXBase::PrepareMemoryProgram(sdk::ShaderProgram& program) {
+void FXBase::SendHostUniforms(sdk::ShaderProgram& program) {
   SendDefaultUniforms(program);
   SendParams(program);
 }
@@ -189,79 +188,53 @@ const sdk::RenderTarget* FXBase::ChooseScaledTarget() {
   return scaledOutput_.Acquire(size.width, size.height) ? scaledOutput_.Target() : nullptr;
 }
 
-void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
-  // A branch no pixel takes still costs every pixel on GPUs that run both sides under a lane
-  // mask, so while Studio 3D is off the main pass draws with the program compiled without it.
-  const bool without3D = programs_.mainWithout3D.IsReady() && frame_.params.studio3D <= 0.001f;
-  sdk::ShaderProgram& program = without3D ? programs_.mainWithout3D : MainShader();
-  mainProgramInUse_ = &program;
-  glUseProgram(program.GetGLID());
-  if (without3D) {
-    SendDefaultUniforms(program);
-    SendParams(program);
-  }
-  std::optional<sdk::ScopedFramebufferBinding> targetBinding;
-  std::optional<sdk::ScopedViewport> targetViewport;
-  if (offscreenTarget != nullptr) {
-    targetBinding.emplace(offscreenTarget->FramebufferId());
-    targetViewport.emplace();
-    glViewport(0, 0, offscreenTarget->Width(), offscreenTarget->Height());
-    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glClearBufferfv(GL_COLOR, 0, transparent);
-  }
-  program.Set("maxUV", frame_.maxUV[0], frame_.maxUV[1]);
-  program.Set("fieldTexel", frame_.fieldTexel[0], frame_.fieldTexel[1]);
-  // The size drawn: the offscreen target, or else the scaled size worked out
-  // from the viewport queried this frame, as the pre pass has it. The viewport
-  // the host last announced may differ, and with another aspect the pre
-  // pass's table would miss cells the main pass draws.
-  const fields::Size drawn = offscreenTarget != nullptr
-                                 ? fields::Size{offscreenTarget->Width(), offscreenTarget->Height()}
-                                 : frame_.scaled.size;
-  program.Set("resolution", static_cast<float>(drawn.width), static_cast<float>(drawn.height));
-  program.Set("beatClock", frame_.mainBeatClock);
-
-  fx::FrameworkTextures textures;
+// What the main program reads this frame: every unit of the table, with 0
+// where the feature is off or its target is missing.
+fx::MainPassInputs FXBase::MainInputs() const {
+  fx::MainPassInputs inputs;
+  fx::FrameworkTextures& textures = inputs.textures;
   textures.input = frame_.currentInput;
   textures.hostInput = frame_.hostInputTexture;
   textures.maskField = fields_.MaskField();
   if (options_.motionField) textures.motionField = fields_.MotionField();
   textures.physField = fields_.PhysicsField();
-  if (options_.genericInertia) {
-    const bool inertiaBound = frame_.inertiaLowpassWanted && fields_.InertiaField() != 0;
-    if (inertiaBound) textures.inertiaField = fields_.InertiaField();
-    program.Set("fxInertiaPre", inertiaBound ? 1.0f : 0.0f);
+  inputs.genericInertia = options_.genericInertia;
+  if (options_.genericInertia && frame_.inertiaLowpassWanted) {
+    textures.inertiaField = fields_.InertiaField();
   }
   if (options_.motionReveal) textures.revealField = stabiliser_.RevealField();
   const int historyFrames = options_.historyFrames;
   if (historyFrames > 0 && memory_.HistoryReady()) {
-    float ages[4];
+    inputs.historyFrames = historyFrames;
     for (int unit = 0; unit < 4; ++unit) {
       textures.echo[unit] = memory_.EchoTexture(historyFrames, unit);
-      ages[unit] = memory_.EchoAge(historyFrames, unit, frame_.hostTime);
+      inputs.echoAges[unit] = memory_.EchoAge(historyFrames, unit, frame_.hostTime);
     }
-    program.Set("echoAge", ages[0], ages[1], ages[2], ages[3]);
-    program.Set("echoCount", historyFrames);
   }
-  if (const sdk::RenderTarget* state = options_.state ? memory_.StateTarget() : nullptr) {
-    textures.state = state->TextureId();
-    program.Set("stateTexel", 1.0f / static_cast<float>(state->Width()),
-                1.0f / static_cast<float>(state->Height()));
-    program.Set("stateDt", memory_.StateInterval());
+  if (options_.state) inputs.state = memory_.StateTarget();
+  if (inputs.state != nullptr) {
+    textures.state = inputs.state->TextureId();
+    inputs.stateInterval = memory_.StateInterval();
   }
-  if (const sdk::RenderTarget* pre = options_.pre ? memory_.PreTarget() : nullptr) {
-    textures.pre = pre->TextureId();
-    program.Set("preTexel", 1.0f / static_cast<float>(pre->Width()),
-                1.0f / static_cast<float>(pre->Height()));
-  }
-  sdk::ScopedPassInputs inputs(program);
-  inputs.BindAll(fx::FrameworkInputs(textures));
+  if (options_.pre) inputs.pre = memory_.PreTarget();
+  if (inputs.pre != nullptr) textures.pre = inputs.pre->TextureId();
+  return inputs;
+}
 
-  if (options_.brandKit) OnBrandUniforms(program.GetGLID());
-  OnBeforeMainDraw();
-  Quad().Draw();
-  OnAfterMainDraw();
-  if (options_.brandKit) OnBrandDone();
+void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
+  float switchValues[fx::ProgramVariants::kMaxSwitches];
+  for (size_t i = 0; i < switchParams_.size(); ++i) switchValues[i] = switchParams_[i]->GetValue();
+  mainPass_.Choose(switchValues);
+  const fx::MainPassHooks hooks{[this](sdk::ShaderProgram& program) { SendHostUniforms(program); },
+                                [this](sdk::ShaderProgram& program) {
+                                  if (options_.brandKit) OnBrandUniforms(program.GetGLID());
+                                  OnBeforeMainDraw();
+                                },
+                                [this] {
+                                  OnAfterMainDraw();
+                                  if (options_.brandKit) OnBrandDone();
+                                }};
+  mainPass_.Run(frame_, MainInputs(), offscreenTarget, hooks);
 }
 
 void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {

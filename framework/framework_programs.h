@@ -12,7 +12,6 @@ struct FrameworkPrograms {
   sdk::ShaderProgram pre;
   sdk::ShaderProgram historyCapture;
   sdk::ShaderProgram inputStabiliser;
-  sdk::ShaderProgram mainWithout3D;
   // Compiled on first use; a failure is remembered until GL teardown.
   sdk::ShaderProgram reveal;
   sdk::ShaderProgram outputBlit;
@@ -22,7 +21,7 @@ struct FrameworkPrograms {
   void ReleaseAll() {
     fields.ReleaseAll();
     for (sdk::ShaderProgram* program :
-         {&state, &pre, &historyCapture, &inputStabiliser, &mainWithout3D, &reveal, &outputBlit}) {
+         {&state, &pre, &historyCapture, &inputStabiliser, &reveal, &outputBlit}) {
       program->Release();
     }
     revealFailed = false;

@@ -1,6 +1,7 @@
 #include "framework/fx_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "diagnostics/pass_timers.h"
 #include "framework_glsl.h"
@@ -17,13 +18,20 @@ FXBase::FXBase() : perfLog_(sdk::PluginName()) {
 // Only CPU-side state goes here: GL objects were released by Clean().
 FXBase::~FXBase() = default;
 
-void FXBase::EnablePre(int fixedWidth, int fixedHeight) {
+void FXBase::EnablePre(int fixedWidth, int fixedHeight, fx::PreLiveRegion liveRegion) {
   options_.pre = true;
-  if (fixedWidth > 0 && fixedHeight > 0) options_.fixedPreSize = {fixedWidth, fixedHeight};
+  if (fixedWidth > 0 && fixedHeight > 0) {
+    options_.fixedPreSize = {fixedWidth, fixedHeight};
+    options_.preLiveRegion = std::move(liveRegion);
+  }
 }
 
 void FXBase::EnableHistory(int count) {
   options_.historyFrames = std::clamp(count, 0, fx::EffectMemory::kMaxHistoryFrames);
+}
+
+void FXBase::CompileOutWhenOff(std::string parameter, float offValue) {
+  options_.effectSwitches.push_back({std::move(parameter), offValue});
 }
 
 FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL; }
@@ -39,11 +47,6 @@ bool FXBase::CompileFrameworkPrograms() {
   }
   if (options_.state &&
       !p.state.Compile(sdk::kEffectVertexShader, BuildFragmentProgram(options_.stateSource))) {
-    return false;
-  }
-  if (!options_.mainWithout3DSource.empty() &&
-      !p.mainWithout3D.Compile(sdk::kEffectVertexShader,
-                               BuildFragmentProgram(options_.mainWithout3DSource))) {
     return false;
   }
   if (options_.pre &&
@@ -72,6 +75,7 @@ bool FXBase::CompileFrameworkPrograms() {
 
 void FXBase::Clean() {
   programs_.ReleaseAll();
+  mainPass_.Release();
   stabiliser_.Release();
   fields_.Release();
   memory_.Release();

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "debris/debris_system.h"
 #include "diagnostics/perf_log.h"
@@ -15,7 +17,9 @@
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
 #include "framework/input_stabiliser.h"
+#include "framework/main_pass.h"
 #include "framework/render_target_pool.h"
+#include "framework/shader_assembly.h"
 #include "sdk/qs_effect.h"
 
 namespace diagnostics {
@@ -39,18 +43,26 @@ class FXBase : public ffglqs::Effect {
   virtual void OnBrandDone() {}
 
   const fx::FXOptions& Options() const { return options_; }
+  // The parameters whose off value gives the main pass a variant, in order.
+  const std::vector<fx::FeatureSwitch>& MainVariantSwitches() const { return mainPass_.Switches(); }
 
  protected:
   FXBase();
 
   void EnableMotionField() { options_.motionField = true; }
-  void EnablePre(int fixedWidth = 0, int fixedHeight = 0);
+  // A fixed size makes a float table of that size; liveRegion, if given, names
+  // the part of it that changes from frame to frame (framework/pre_region.h).
+  void EnablePre(int fixedWidth = 0, int fixedHeight = 0, fx::PreLiveRegion liveRegion = {});
   void EnableState(int iterations = 1) {
     options_.state = true;
     options_.stateIterations = iterations;
   }
   // Keeps count past frames, 1 to 4.
   void EnableHistory(int count);
+  // The effect's code skips the feature this parameter gates while it holds
+  // offValue: frames with that value draw with a main program compiled
+  // without it. Before BuildEffect.
+  void CompileOutWhenOff(std::string parameter, float offValue);
   // Adds the standard parameters and assembles the shader texts; called last.
   void BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial, int maskKind);
 
@@ -62,10 +74,11 @@ class FXBase : public ffglqs::Effect {
   const fx::PoolReference& DebrisOutputReference() const { return debrisOutput_; }
   const debris::DebrisSystem& Debris() const { return debris_; }
   // The program of this frame's main pass, for the hooks around the main draw.
-  sdk::ShaderProgram& MainProgramInUse() { return *mainProgramInUse_; }
+  sdk::ShaderProgram& MainProgramInUse() { return mainPass_.ProgramInUse(); }
 
  private:
   void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
+  void ConfigureMainVariants(const std::string& mainCode, const fx::ShaderSwitches& switches);
   bool CompileFrameworkPrograms();
   fields::FrameParams ReadFrameParams() const;
   bool BeginFrame(const ffgl::ProcessOpenGLStruct& frameData);
@@ -73,9 +86,11 @@ class FXBase : public ffglqs::Effect {
   const sdk::RenderTarget* ChooseScaledTarget();
   void RunDebris(const sdk::RenderTarget& picture);
   void RunMainPass(const sdk::RenderTarget* offscreenTarget);
+  fx::MainPassInputs MainInputs() const;
   void BlitToHost(const sdk::RenderTarget& scaledTarget);
-  // The SDK defaults and parameters, then the uniforms every memory program gets.
-  void PrepareMemoryProgram(sdk::ShaderProgram& program);
+  // The SDK's default uniforms and the parameters, for the programs the SDK
+  // does not prepare itself (memory programs, main variants).
+  void SendHostUniforms(sdk::ShaderProgram& program);
   // The pass-time queries of this instance's GL context while it is current
   // and the pass times are on; null otherwise.
   diagnostics::PassQueries* TimingQueries();
@@ -90,7 +105,10 @@ class FXBase : public ffglqs::Effect {
   fx::PoolReference debrisOutput_;
   debris::DebrisSystem debris_;
   diagnostics::PerfLog perfLog_;
-  sdk::ShaderProgram* mainProgramInUse_ = &MainShader();
+  fx::MainPass mainPass_{MainShader(),
+                         [this](std::string_view code) { return BuildFragmentProgram(code); }};
+  // The parameters of the main pass's switches, in switch order.
+  std::vector<const ffglqs::Param*> switchParams_;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fields/frame_sizes.h"
+#include "framework/pre_region.h"
+#include "framework/program_variants.h"
 
 namespace fx {
 
@@ -17,6 +20,8 @@ struct FXOptions {
   float preScale = 0.5f;
   double prePixelBudget = 1036800.0;
   fields::Size fixedPreSize;  // any positive width selects it
+  // For a fixed-size table: the rectangles that change from frame to frame.
+  PreLiveRegion preLiveRegion;
 
   bool state = false;
   float stateScale = 1.0f;
@@ -28,9 +33,9 @@ struct FXOptions {
 
   int defaultDebrisMaterial = 0;  // set by the build step
 
-  // The main program without the Studio 3D block, drawn while Studio_3D is off; assembled by
-  // the build step for effects that ask for the 3D look.
-  std::string mainWithout3DSource;
+  // Parameters whose feature the effect's code skips at one value; the main
+  // pass draws with variants compiled without it (framework/program_variants.h).
+  std::vector<FeatureSwitch> effectSwitches;
   std::string preSource;    // assembled by the build step when pre is on
   std::string stateSource;  // assembled by the build step when state is on
 };

@@ -1,15 +1,11 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
+#include "effects/ruzudazerevo/emitter_table.h"
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/texture_units.h"
 #include "sdk/scoped_bindings.h"
 
 namespace {
-
-// The pre pass fills a fixed table of six 640 x 192 tiles; the GLSL reads it
-// with these very numbers, and a fixed size keeps it in 32-bit floats.
-constexpr int kEmitterTableWidth = 1920;
-constexpr int kEmitterTableHeight = 384;
 
 constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
@@ -46,7 +42,11 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
     AddParam(ffglqs::ParamRange::Create(p.name, p.defaultValue, p.minimum, p.maximum));
   }
 
-  EnablePre(kEmitterTableWidth, kEmitterTableHeight);
+  // A fixed size keeps the table in 32-bit floats.
+  // finish() leaves the colour unshaded at Volume_3D 0.
+  CompileOutWhenOff("Volume_3D", 0.0f);
+  EnablePre(ruzudazerevo::kEmitterTableWidth, ruzudazerevo::kEmitterTableHeight,
+            ruzudazerevo::EmitterTableLiveRegion);
   BuildEffect(ruzudazerevo::SmokeEffectCode(), kMake3D, kDefaultDebrisMaterial, kMaskKind);
 }
 

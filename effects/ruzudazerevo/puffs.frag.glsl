@@ -9,6 +9,9 @@ flat in vec3 puffTint;
 void main()
 {
   vec2 P = toP( gl_FragCoord.xy / resolution );
+  // Beyond its reach the puff adds nothing: the pixel is left alone, and a
+  // block of pixels that are all beyond it skips the noise.
+  if ( !puffReaches( P, puffRecord, puffShape.x ) ) discard;
   float sp = puffCover( P, puffRecord, puffShape.x, puffShape.y );
   fragColor = vec4( puffTint * sp, sp );
 }

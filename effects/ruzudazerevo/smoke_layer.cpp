@@ -1,20 +1,10 @@
 #include "effects/ruzudazerevo/smoke_layer.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "effects/ruzudazerevo/emitter_table.h"
 #include "sdk/scoped_bindings.h"
 
 namespace ruzudazerevo {
 namespace {
-
-// The emitter cells' side in picture heights, as in the smoke's GLSL.
-constexpr double kCell = 0.03;
-// Columns and rows beyond the picture's own: the table starts two cells before
-// the drifted picture, cells up to three beyond it may hold a puff, and one
-// more absorbs the rounding of each end.
-constexpr int kGridMargin = 8;
-constexpr int kGenerations = 3;
 
 // The puff draw's program and vertex array, with premultiplied "over"
 // blending (source plus destination times one minus source alpha), for the
@@ -75,11 +65,9 @@ bool SmokeLayer::Draw(int width, int height,
 
   ScopedPuffDrawState state(program_.GetGLID(), vertexArray_);
   setUniforms(program_);
-  const double aspect = static_cast<double>(width) / static_cast<double>(height);
-  const int columns = static_cast<int>(std::ceil(aspect / kCell)) + kGridMargin;
-  const int rows = static_cast<int>(std::ceil(1.0 / kCell)) + kGridMargin;
-  glUniform2i(program_.Location("puffGrid"), columns, rows);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * columns * rows);
+  const PuffGrid grid = PuffGridFor({width, height});
+  glUniform2i(program_.Location("puffGrid"), grid.columns, grid.rows);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * grid.columns * grid.rows);
   return true;
 }
 

@@ -108,13 +108,15 @@ float puffFade( float a ) { return 0.8 * ( 1.0 - smoothstep( 0.55, 1.0, a ) ) * 
 // The palette colour, 10 % over full brightness when young, dimming to 60 %.
 vec3 puffColour( float colourHash, float a, float seed ) { return plumaSm( colourHash + seed * 0.1 ) * ( 1.1 - 0.5 * a ); }
 
-// Coverage at P of the puff e of radius r: a Gaussian blob broken up by fine
-// value noise fixed to the puff and different for every puff; 0 beyond its reach.
+// Whether P lies within the reach of the puff e of radius r.
+bool puffReaches( vec2 P, vec4 e, float r ) { return distance( P, e.xy ) <= PUFF_REACH * r; }
+
+// Coverage at P, within its reach, of the puff e of radius r: a Gaussian blob
+// broken up by fine value noise fixed to the puff and different for every puff.
 float puffCover( vec2 P, vec4 e, float r, float fade )
 {
   float d = distance( P, e.xy );
-  float sp = exp( -d * d / ( 0.35 * r * r ) ) * ( 0.55 + 0.45 * fbm2( ( P - e.xy ) * 60.0 + vec2( e.z, e.w ) * 9.0 ) ) * fade;
-  return d > PUFF_REACH * r ? 0.0 : sp;
+  return exp( -d * d / ( 0.35 * r * r ) ) * ( 0.55 + 0.45 * fbm2( ( P - e.xy ) * 60.0 + vec2( e.z, e.w ) * 9.0 ) ) * fade;
 }
 
 // ---------------------------------------------------------------- end smoke puffs

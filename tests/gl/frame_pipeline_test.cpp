@@ -139,6 +139,68 @@ TEST(FramePipeline, SmokeTableIsFixedAtEveryOutputSize) {
   }
 }
 
+// A fixed table whose effect names the rectangles that change: two for a wide
+// output, one for a tall one. fxPre writes the bar clock everywhere, so each
+// texel shows the frame that last drew it.
+class LiveRegionProbe final : public FXBase {
+ public:
+  LiveRegionProbe() {
+    EnablePre(8, 8, [](fields::Size scaled) {
+      return scaled.width > scaled.height ? fx::TableRects{{1, 2, 3, 2}, {6, 0, 2, 1}}
+                                          : fx::TableRects{{0, 5, 1, 3}};
+    });
+    BuildEffect(kProbeCode, false, 0, 0);
+  }
+  using FXBase::Memory;
+  TexturePicture Table() const { return ReadTexture(Memory().PreTarget()->TextureId()); }
+};
+
+bool InRects(const fx::TableRects& rects, int x, int y) {
+  for (const fx::TableRect& r : rects) {
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  }
+  return false;
+}
+
+// Every texel holds `live` inside the rectangles and `rest` outside.
+void ExpectTable(const TexturePicture& table, const fx::TableRects& rects, float live, float rest,
+                 const char* when) {
+  ASSERT_EQ(table.width, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_NEAR(table.At(x, y, 0), InRects(rects, x, y) ? live : rest, 1e-6)
+          << when << ": texel " << x << ", " << y;
+    }
+  }
+}
+
+TEST(FramePipeline, FixedTableDrawsItsLiveRectanglesEachFrameAndAllOfItWhenMadeOrChanged) {
+  const fx::TableRects wide{{1, 2, 3, 2}, {6, 0, 2, 1}};
+  const fx::TableRects tall{{0, 5, 1, 3}};
+  ProbeHost host(std::make_unique<LiveRegionProbe>(), 64, 36);
+  ASSERT_TRUE(host.Ready());
+  auto& probe = host.EffectAs<LiveRegionProbe>();
+  probe.SetBeatInfo(120.0f, 0.1f);
+  ASSERT_EQ(host.Frame(kGrey, 0.0), FF_SUCCESS);
+  ExpectTable(probe.Table(), wide, 0.1f, 0.1f, "made");
+  probe.SetBeatInfo(120.0f, 0.2f);
+  ASSERT_EQ(host.Frame(kGrey, 1.0 / 60), FF_SUCCESS);
+  ExpectTable(probe.Table(), wide, 0.2f, 0.1f, "next frame");
+
+  host.Resize(36, 64);
+  probe.SetBeatInfo(120.0f, 0.3f);
+  ASSERT_EQ(host.Frame(UniformPicture(36, 64, {0.5f, 0.5f, 0.5f, 1.0f}), 2.0 / 60), FF_SUCCESS);
+  ExpectTable(probe.Table(), tall, 0.3f, 0.3f, "rectangles changed");
+  probe.SetBeatInfo(120.0f, 0.4f);
+  ASSERT_EQ(host.Frame(UniformPicture(36, 64, {0.5f, 0.5f, 0.5f, 1.0f}), 3.0 / 60), FF_SUCCESS);
+  ExpectTable(probe.Table(), tall, 0.4f, 0.3f, "next frame, tall");
+
+  ASSERT_TRUE(host.SetUpAgain());
+  probe.SetBeatInfo(120.0f, 0.5f);
+  ASSERT_EQ(host.Frame(UniformPicture(36, 64, {0.5f, 0.5f, 0.5f, 1.0f}), 4.0 / 60), FF_SUCCESS);
+  ExpectTable(probe.Table(), tall, 0.5f, 0.5f, "GL set-up again");
+}
+
 TEST(FramePipeline, AutomaticPreTargetFollowsTheScaledSize) {
   struct Case {
     float renderScale;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -63,6 +64,8 @@ TEST(FxrenderArguments, ErrorsNameTheProblemOnOneLineAndWriteNothing) {
       {{"--contact-sheet", "{dir}/sheet.jpg"}, 2, {"sheet.jpg", ".png"}},
       {{"--background", "plaid", "--out", "{dir}/x.mp4"}, 2, {"--background plaid", "#RRGGBB"}},
       {{"--bench", "--out", "{dir}/x.mp4"}, 2, {"--bench writes no files"}},
+      {{"--size", "64x36,96x54", "--out", "{dir}/x.mp4"}, 2, {"several sizes are for --bench"}},
+      {{"--bench", "--size", "64x36,,96x54"}, 2, {"--size 64x36,,96x54", "WIDTHxHEIGHT"}},
       {{}, 2, {"nothing to write"}},
       {{"--set", "Amount", "--out", "{dir}/x.mp4"}, 2, {"--set Amount", "NAME=VALUE"}},
       {{"--set", "Smokiness=1", "--out", "{dir}/x.mp4"},
@@ -114,6 +117,40 @@ TEST(FxrenderArguments, ErrorsNameTheProblemOnOneLineAndWriteNothing) {
     EXPECT_EQ(result.errors.rfind("fxrender: ", 0), 0u) << label << ": " << result.errors;
     EXPECT_EQ(FilesIn(folder), before) << label;
   }
+}
+
+// Two sizes in one run, each timed against its own copy; with FX_PASS_TIMES
+// the plug-in's groups come out as multiples of that copy, and its report
+// lines do not reach standard error.
+TEST(FxrenderBench, PrintsEachSizeAndItsPassGroupsAsMultiplesOfItsCopy) {
+  const fxtest::ProgramResult result =
+      RunFxrender({"--bench", "--size", "64x36,96x54", "--frames", "2"}, "FX_PASS_TIMES=1");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("passes ms:"), std::string::npos) << result.errors;
+  const std::string& out = result.output;
+  for (const char* part : {"frames:            2 at 64x36", "frames:            2 at 96x54",
+                           "pass groups, mean ms over frames 1-30, and x the copy:", "  fields",
+                           "  main", "x the copy    frame"}) {
+    EXPECT_NE(out.find(part), std::string::npos) << "expected \"" << part << "\" in:\n" << out;
+  }
+  // The summary has one line per size with the frame and eight groups.
+  for (const char* size : {"\n64x36 ", "\n96x54 "}) {
+    const size_t at = out.find(size);
+    ASSERT_NE(at, std::string::npos) << out;
+    std::istringstream line(out.substr(at + 1, out.find('\n', at + 1) - at - 1));
+    std::string label;
+    line >> label;
+    int figures = 0;
+    for (double multiple = 0.0; line >> multiple; ++figures) EXPECT_GE(multiple, 0.0) << label;
+    EXPECT_EQ(figures, 9) << out;
+  }
+}
+
+TEST(FxrenderBench, WithoutPassTimesPrintsTheFrameOnly) {
+  const fxtest::ProgramResult result = RunFxrender({"--bench", "--size", "64x36", "--frames", "2"});
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_NE(result.output.find("ratio:"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("pass groups"), std::string::npos) << result.output;
 }
 
 TEST(FxrenderList, ShowsOurPluginAndItsParameterTable) {

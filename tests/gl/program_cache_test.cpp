@@ -26,16 +26,18 @@ std::unique_ptr<ProbeHost> SmokeHost() {
 
 TEST(ProgramCache, SecondInstanceInTheSameContextCompilesNothing) {
   ASSERT_TRUE(UseSharedGLContext());
+  const hostkit::Image picture = UniformPicture(96, 54, {0.4f, 0.4f, 0.4f, 1.0f});
   auto first = SmokeHost();
   ASSERT_TRUE(first->Ready());
+  // A frame, so the programs compiled on first use exist too.
+  ASSERT_EQ(first->Frame(picture, 0.0), FF_SUCCESS);
   const size_t afterFirst = sdk::ProgramCompileCount();
   auto second = SmokeHost();
   ASSERT_TRUE(second->Ready());
+  EXPECT_EQ(second->Frame(picture, 0.0), FF_SUCCESS);
   EXPECT_EQ(sdk::ProgramCompileCount(), afterFirst);
 
-  const hostkit::Image picture = UniformPicture(96, 54, {0.4f, 0.4f, 0.4f, 1.0f});
   first.reset();  // GL teardown of the first releases only its uses
-  EXPECT_EQ(second->Frame(picture, 0.0), FF_SUCCESS);
   EXPECT_EQ(second->Frame(picture, 1.0 / 60), FF_SUCCESS);
   const hostkit::FloatImage image = second->Output().ReadFloat();
   EXPECT_GT(image.Pixel(48, 27)[3], 0.5f) << "the surviving instance still draws the input";

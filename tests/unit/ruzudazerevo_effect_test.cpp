@@ -84,10 +84,15 @@ TEST(SmokeEffectTest, AsksForMotionFieldAndFixedFloatTable) {
   EXPECT_FALSE(options.motionReveal);
   EXPECT_FALSE(options.genericInertia);
   EXPECT_FALSE(options.brandKit);
-  // It asks for the 3D look; while Studio 3D is off the main pass draws with
-  // a program compiled without it.
+  // It asks for the 3D look; while Studio 3D or the volume shading is off the
+  // main pass draws with a program compiled without it.
   EXPECT_NE(effect.MainFragmentProgram().find("#define FX_MAKE_3D 1"), std::string::npos);
-  EXPECT_NE(options.mainWithout3DSource.find("#define FX_MAKE_3D 0"), std::string::npos);
+  const std::vector<fx::FeatureSwitch>& switches = effect.MainVariantSwitches();
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(switches[0].parameter, "Studio_3D");
+  EXPECT_EQ(switches[0].offValue, 0.0f);
+  EXPECT_EQ(switches[1].parameter, "Volume_3D");
+  EXPECT_EQ(switches[1].offValue, 0.0f);
 }
 
 }  // namespace

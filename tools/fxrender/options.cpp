@@ -128,16 +128,25 @@ const std::map<std::string, OptionSpec>& OptionTable() {
       {"--size",
        {true,
         [](Options& o, const std::string& v, std::string* error) {
-          const size_t x = v.find('x');
-          const std::optional<uint32_t> w = ParseCount(v.substr(0, x));
-          const std::optional<uint32_t> h =
-              x == std::string::npos ? std::nullopt : ParseCount(v.substr(x + 1));
-          if (!w || !h || *w == 0 || *h == 0 || *w > kMaxDimension || *h > kMaxDimension) {
-            return Fail(error, "--size " + v + ": expected WIDTHxHEIGHT, each 1 to " +
-                                   std::to_string(kMaxDimension) + " (e.g. 640x360)");
+          o.sizes.clear();
+          size_t start = 0;
+          while (start <= v.size()) {
+            const size_t comma = std::min(v.find(',', start), v.size());
+            const std::string size = v.substr(start, comma - start);
+            const size_t x = size.find('x');
+            const std::optional<uint32_t> w = ParseCount(size.substr(0, x));
+            const std::optional<uint32_t> h =
+                x == std::string::npos ? std::nullopt : ParseCount(size.substr(x + 1));
+            if (!w || !h || *w == 0 || *h == 0 || *w > kMaxDimension || *h > kMaxDimension) {
+              return Fail(error, "--size " + v + ": expected WIDTHxHEIGHT, each 1 to " +
+                                     std::to_string(kMaxDimension) +
+                                     " (e.g. 640x360), or with --bench a list (640x360,1920x1080)");
+            }
+            o.sizes.emplace_back(*w, *h);
+            start = comma + 1;
           }
-          o.width = w;
-          o.height = h;
+          o.width = o.sizes.front().first;
+          o.height = o.sizes.front().second;
           return true;
         }}},
       {"--fps",
@@ -200,6 +209,9 @@ bool CheckCombination(const Options& options, std::string* error) {
   if (options.help || options.list) return true;
   if (options.frames && options.seconds) {
     return Fail(error, "give either --frames or --seconds, not both");
+  }
+  if (options.sizes.size() > 1 && !options.bench) {
+    return Fail(error, "several sizes are for --bench; give one --size to render");
   }
   if (options.bench && options.bypass) {
     return Fail(error, "--bench already measures the plain copy; leave out --bypass");
@@ -268,13 +280,15 @@ Usage: fxrender [options]
   --contact-sheet FILE   a PNG grid of evenly spaced frames
   --background B         what .mp4, .gif and the contact sheet show behind transparency:
                          checker (default), black, white, grey, red, green, blue, #RRGGBB
-  --size WxH             output size (default: the input's size; 640x360 for the scene)
+  --size WxH             output size (default: the input's size; 640x360 for the scene);
+                         with --bench a list such as 640x360,1280x720,1920x1080
   --fps N                frames per second (default 30)
   --frames N | --seconds S
                          length (default: 4 seconds; a sequence or video: its length)
   --bpm N                tempo sent to the plug-in with the bar phase (default 120)
   --bench                print the median time per frame of the plug-in and of a plain
-                         copy of the same input, and their ratio
+                         copy of the same input, and their ratio; with FX_PASS_TIMES set,
+                         also each group of passes in ms and as a multiple of the copy
   --bypass               render the input through a plain copy instead of the plug-in
   --help                 this text
 

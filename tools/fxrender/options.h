@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/fxrender/background.h"
@@ -31,6 +32,8 @@ struct Options {
   std::string contactSheet;
   std::optional<uint32_t> width;  // --size; unset: the input's size (640x360 for the scene)
   std::optional<uint32_t> height;
+  // Every size of --size, in order; more than one only with --bench.
+  std::vector<std::pair<uint32_t, uint32_t>> sizes;
   double fps = 30.0;
   std::optional<uint32_t> frames;
   std::optional<double> seconds;
