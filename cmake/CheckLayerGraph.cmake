@@ -1,7 +1,20 @@
 # Configures the source tree SOURCE_DIR into WORK_DIR with CMake's --graphviz
 # output, prints the edges between the plug-in's layers (the fx_ libraries)
-# and fails when they form a cycle.
+# and fails when they form a cycle or a layer uses one that is not below it.
 cmake_policy(VERSION 3.20)
+
+# The layer graph, lowest first: a layer may use only layers of a lower rank.
+# Layers of one rank sit beside each other and use neither way: diagnostics
+# beside sdk, both on platform (the shared GL helpers, fx_gl, under sdk).
+set(rank_fx_platform 0)
+set(rank_fx_gl 1)
+set(rank_fx_diagnostics 2)
+set(rank_fx_sdk 2)
+set(rank_fx_fields 3)
+set(rank_fx_debris 4)
+set(rank_fx_framework 5)
+set(rank_fx_ruzudazerevo 6)
+set(rank_fx_host 7)
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}" -DFX_BUILD_TESTS=OFF
@@ -31,6 +44,20 @@ list(REMOVE_DUPLICATES edges)
 if(NOT edges)
   message(FATAL_ERROR "no edges between layers in ${WORK_DIR}/layers.dot")
 endif()
+
+foreach(layer IN LISTS layers)
+  if(NOT DEFINED rank_${layer})
+    message(FATAL_ERROR "${layer} has no place in the layer graph of ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+endforeach()
+foreach(edge IN LISTS edges)
+  string(REPLACE ">" ";" pair "${edge}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  if(NOT rank_${from} GREATER rank_${to})
+    message(FATAL_ERROR "${from} uses ${to}, which is not below it in the layer graph")
+  endif()
+endforeach()
 
 # Peel off layers that use no remaining layer; whatever is left holds a cycle.
 set(remaining ${layers})

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
-
 namespace diagnostics {
 namespace {
 
@@ -21,42 +19,40 @@ int Index(PassGroup group) { return static_cast<int>(group); }
 
 PassTimers::PassTimers(bool on, ReportSink sink) : on_(on), sink_(std::move(sink)) {}
 
-void PassTimers::BeginGroup(PassGroup group) {
+void PassTimers::BeginGroup(PassQueries& queries, PassGroup group) {
   if (!on_) return;
-  if (!made_) {
-    glGenQueries(kPassGroupCount, queries_);
-    made_ = true;
-    madeInContext_ = platform::CurrentGLContext();
+  if (!queries.made_) {
+    glGenQueries(kPassGroupCount, queries.queries_);
+    queries.made_ = true;
   }
-  if (platform::CurrentGLContext() != madeInContext_) return;
-  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+  if (queries.openGroup_ >= 0) EndGroup(queries, static_cast<PassGroup>(queries.openGroup_));
   GLint runningQuery = 0;
   glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &runningQuery);
   if (runningQuery != 0) return;
-  glBeginQuery(GL_TIME_ELAPSED, queries_[Index(group)]);
-  issued_[Index(group)] = true;
-  openGroup_ = Index(group);
+  glBeginQuery(GL_TIME_ELAPSED, queries.queries_[Index(group)]);
+  queries.issued_[Index(group)] = true;
+  queries.openGroup_ = Index(group);
 }
 
-void PassTimers::EndGroup(PassGroup group) {
-  if (openGroup_ != Index(group)) return;
+void PassTimers::EndGroup(PassQueries& queries, PassGroup group) {
+  if (queries.openGroup_ != Index(group)) return;
   glEndQuery(GL_TIME_ELAPSED);
-  openGroup_ = -1;
+  queries.openGroup_ = -1;
 }
 
-void PassTimers::Report() {
+void PassTimers::Report(PassQueries& queries) {
   if (!on_) return;
-  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
-  // A frame with no group timed (another context, or the host's own query
-  // running) does not count towards the report's frames.
+  if (queries.openGroup_ >= 0) EndGroup(queries, static_cast<PassGroup>(queries.openGroup_));
+  // A frame with no group timed (the host's own query running) does not
+  // count towards the report's frames.
   bool timed = false;
   for (int group = 0; group < kPassGroupCount; ++group) {
-    if (!issued_[group]) continue;
+    if (!queries.issued_[group]) continue;
     timed = true;
     GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v(queries_[group], GL_QUERY_RESULT, &nanoseconds);
+    glGetQueryObjectui64v(queries.queries_[group], GL_QUERY_RESULT, &nanoseconds);
     sumsMs_[group] += static_cast<double>(nanoseconds) / 1e6;
-    issued_[group] = false;
+    queries.issued_[group] = false;
   }
   if (!timed || ++framesSinceReport_ < kReportEvery) return;
   framesSinceReport_ = 0;
@@ -71,16 +67,16 @@ void PassTimers::Report() {
   if (sink_) sink_(line);
 }
 
-void PassTimers::ReleaseQueries() {
-  if (!made_ || platform::CurrentGLContext() != madeInContext_) return;
-  if (openGroup_ >= 0) EndGroup(static_cast<PassGroup>(openGroup_));
+void PassQueries::Release() {
+  if (!made_) return;
+  if (openGroup_ >= 0) glEndQuery(GL_TIME_ELAPSED);
   glDeleteQueries(kPassGroupCount, queries_);
   for (int group = 0; group < kPassGroupCount; ++group) {
     queries_[group] = 0;
     issued_[group] = false;
   }
+  openGroup_ = -1;
   made_ = false;
-  madeInContext_ = nullptr;
 }
 
 bool PassTimesRequestedAtLoad() { return passTimesRequested; }

@@ -3,7 +3,6 @@
 #include <ctime>
 #include <utility>
 
-#include "diagnostics/log_plugin_name.h"
 #include "platform/documents_folders.h"
 
 namespace diagnostics {
@@ -14,10 +13,11 @@ constexpr double kWindowLength = 5.0;
 
 }  // namespace
 
-PerfLog::PerfLog() : PerfLog(ProcessPerfSwitch(), MonotonicSeconds) {}
+PerfLog::PerfLog(std::string pluginName)
+    : PerfLog(ProcessPerfSwitch(), MonotonicSeconds, std::move(pluginName)) {}
 
-PerfLog::PerfLog(PerfSwitch& perfSwitch, SecondsClock clock)
-    : switch_(perfSwitch), clock_(std::move(clock)) {}
+PerfLog::PerfLog(PerfSwitch& perfSwitch, SecondsClock clock, std::string pluginName)
+    : switch_(perfSwitch), clock_(std::move(clock)), pluginName_(std::move(pluginName)) {}
 
 void PerfLog::FrameBegin() {
   const double now = clock_();
@@ -45,9 +45,8 @@ void PerfLog::FrameEnd(int width, int height, float renderScale) {
   window_.AddFrame((now - frameStart_) * 1000.0);
   if (now < nextLogTime_) return;
   const std::string timeStamp = FormatLocalTimeStamp(std::time(nullptr));
-  const std::string pluginName = LogPluginName();
   const std::string line =
-      FormatPerfLine(window_, now, {timeStamp, pluginName, width, height, renderScale});
+      FormatPerfLine(window_, now, {timeStamp, pluginName_, width, height, renderScale});
   platform::AppendToFile(folder_ + "perf.log", line);
   StartWindow(now);
 }

@@ -15,16 +15,17 @@ namespace diagnostics {
 
 class PerfLog {
  public:
-  // The process's switch and the monotonic clock.
-  PerfLog();
-  PerfLog(PerfSwitch& perfSwitch, SecondsClock clock);
+  // Lines carry pluginName, the name of the plug-in that measures. The
+  // process's switch and the monotonic clock unless given.
+  explicit PerfLog(std::string pluginName);
+  PerfLog(PerfSwitch& perfSwitch, SecondsClock clock, std::string pluginName);
   PerfLog(const PerfLog&) = delete;
   PerfLog& operator=(const PerfLog&) = delete;
 
   // After the host viewport is known and before any pass.
   void FrameBegin();
   // Last step of the frame, with the host viewport's size and the render
-  // scale. Lines carry the registered plug-in name (log_plugin_name.h).
+  // scale.
   void FrameEnd(int width, int height, float renderScale);
 
   // GL teardown.
@@ -45,6 +46,7 @@ class PerfLog {
   double nextLogTime_ = 0.0;
   double frameStart_ = 0.0;
   std::string folder_;
+  std::string pluginName_;
 };
 
 }  // namespace diagnostics

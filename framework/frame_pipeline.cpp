@@ -100,7 +100,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   fields::FrameContext& frame = frame_;
   perfLog_.FrameBegin();
 
-  diagnostics::PassSection timing(diagnostics::PassGroup::kStab);
+  diagnostics::PassSection timing(diagnostics::PassGroup::kStab, TimingQueries());
   stabiliser_.Run(frame, programs_, options_.motionReveal, fields_.FrameInterval());
 
   timing.Next(diagnostics::PassGroup::kFields);
@@ -133,7 +133,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   timing.Next(diagnostics::PassGroup::kDebris);
   if (debrisPicture != nullptr) RunDebris(*debrisPicture);
 
-  diagnostics::ProcessPassTimers().Report();
+  timing.Report();
   perfLog_.FrameEnd(frame.hostViewport[2], frame.hostViewport[3], frame.renderScale);
   return FF_SUCCESS;
 }

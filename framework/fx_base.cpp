@@ -6,8 +6,10 @@
 #include "diagnostics/pass_timers.h"
 #include "framework_glsl.h"
 #include "sdk/fragment_program.h"
+#include "sdk/plugin_name.h"
 
-FXBase::FXBase() {
+// The entry point registers the plug-in's name before it makes an instance.
+FXBase::FXBase() : perfLog_(sdk::PluginName()) {
   SetMinInputs(1);
   SetMaxInputs(1);
   SetTopLeftTextureOrientation(false);
@@ -81,5 +83,10 @@ void FXBase::Clean() {
   debrisOutput_.Release();
   debris_.Release();
   perfLog_.Release();
-  diagnostics::ProcessPassTimers().ReleaseQueries();
+}
+
+diagnostics::PassQueries* FXBase::TimingQueries() {
+  sdk::GLContextResources* const resources = CurrentContextResources();
+  if (resources == nullptr || !diagnostics::ProcessPassTimers().On()) return nullptr;
+  return &resources->Get<diagnostics::PassQueries>();
 }

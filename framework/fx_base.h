@@ -22,6 +22,10 @@
 #include "framework/shader_assembly.h"
 #include "sdk/qs_effect.h"
 
+namespace diagnostics {
+class PassQueries;
+}
+
 class FXBase : public ffglqs::Effect {
  public:
   ~FXBase() override;
@@ -87,6 +91,9 @@ class FXBase : public ffglqs::Effect {
   // The SDK's default uniforms and the parameters, for the programs the SDK
   // does not prepare itself (memory programs, main variants).
   void SendHostUniforms(sdk::ShaderProgram& program);
+  // The pass-time queries of this instance's GL context while it is current
+  // and the pass times are on; null otherwise.
+  diagnostics::PassQueries* TimingQueries();
 
   fx::FXOptions options_;
   fx::FrameworkPrograms programs_;

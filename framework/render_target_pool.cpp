@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
-
-#include "platform/platform.h"
 
 namespace fx {
 
 struct PoolEntry {
-  void* context;
   int width;
   int height;
   GLenum internalFormat;
@@ -18,69 +14,79 @@ struct PoolEntry {
   sdk::RenderTarget target;
 };
 
+// The pool of one GL context. All of a context's work happens on the thread
+// it is current on, so the pool needs no lock of its own. An entry whose last
+// reference went while another context was current stays, to be shared again
+// or deleted in its own context.
+struct RenderTargetPool {
+  std::vector<std::unique_ptr<PoolEntry>> entries;
+
+  void Release() {
+    for (const auto& entry : entries) entry->target.Release();
+    entries.clear();
+  }
+};
+
 namespace {
 
-// Entries hold no GL call in their destructors, so the list may end with the
-// process. Guarded like the program cache, for hosts that call from more than
-// one thread.
-std::mutex poolMutex;
-std::vector<std::unique_ptr<PoolEntry>> poolEntries;
-
-bool Matches(const PoolEntry& entry, void* context, int width, int height) {
-  return entry.context == context && entry.width == width && entry.height == height &&
-         entry.internalFormat == GL_RGBA8 && entry.target.Exists();
+bool Matches(const PoolEntry& entry, int width, int height) {
+  return entry.width == width && entry.height == height && entry.internalFormat == GL_RGBA8 &&
+         entry.target.Exists();
 }
 
 }  // namespace
 
 bool PoolReference::Acquire(int width, int height) {
-  void* const context = platform::CurrentGLContext();
-  {
-    std::lock_guard<std::mutex> lock(poolMutex);
-    if (entry_ != nullptr && Matches(*entry_, context, width, height)) return true;
+  if (entry_ != nullptr && context_.Resources()->IsCurrent() && Matches(*entry_, width, height)) {
+    return true;
   }
   Release();
-  std::lock_guard<std::mutex> lock(poolMutex);
-  for (const auto& entry : poolEntries) {
-    if (Matches(*entry, context, width, height)) {
+  sdk::GLContextUse context;
+  if (!context.Acquire()) return false;
+  RenderTargetPool& pool = context.Resources()->Get<RenderTargetPool>();
+  for (const auto& entry : pool.entries) {
+    if (Matches(*entry, width, height)) {
       ++entry->references;
       entry_ = entry.get();
+      context_ = std::move(context);
       return true;
     }
   }
   auto entry = std::make_unique<PoolEntry>();
-  entry->context = context;
   entry->width = width;
   entry->height = height;
   entry->internalFormat = GL_RGBA8;
   entry->references = 1;
-  if (!entry->target.Create(width, height, GL_RGBA8)) return false;
+  if (!entry->target.Create(width, height, GL_RGBA8)) {
+    context.Release();
+    return false;
+  }
   entry_ = entry.get();
-  poolEntries.push_back(std::move(entry));
+  context_ = std::move(context);
+  pool.entries.push_back(std::move(entry));
   return true;
 }
 
 void PoolReference::Release() {
   PoolEntry* const entry = entry_;
   entry_ = nullptr;
-  if (entry == nullptr) return;
-  std::lock_guard<std::mutex> lock(poolMutex);
-  if (entry->references-- > 1) return;
-  const auto found =
-      std::find_if(poolEntries.begin(), poolEntries.end(),
-                   [entry](const auto& candidate) { return candidate.get() == entry; });
-  if (found == poolEntries.end()) return;
-  (*found)->target.Release();
-  poolEntries.erase(found);
+  if (entry != nullptr && entry->references-- <= 1 && context_.Resources()->IsCurrent()) {
+    RenderTargetPool& pool = context_.Resources()->Get<RenderTargetPool>();
+    const auto found =
+        std::find_if(pool.entries.begin(), pool.entries.end(),
+                     [entry](const auto& candidate) { return candidate.get() == entry; });
+    if (found != pool.entries.end()) {
+      (*found)->target.Release();
+      pool.entries.erase(found);
+    }
+  }
+  context_.Release();
 }
 
 const sdk::RenderTarget* PoolReference::Target() const {
   return entry_ != nullptr ? &entry_->target : nullptr;
 }
 
-int PoolReference::ShareCount() const {
-  std::lock_guard<std::mutex> lock(poolMutex);
-  return entry_ != nullptr ? entry_->references : 0;
-}
+int PoolReference::ShareCount() const { return entry_ != nullptr ? entry_->references : 0; }
 
 }  // namespace fx

@@ -1,11 +1,12 @@
-// Process-wide offscreen RGBA8 targets shared by every instance that renders
-// at the same size in the same GL context; each instance uses one only between
-// clearing it and copying it out within one frame. The entry list is locked,
-// as the program cache is.
+// Offscreen RGBA8 targets shared by every instance that renders at the same
+// size in the same GL context; each instance uses one only between clearing it
+// and copying it out within one frame. Each context's pool is a share of that
+// context's resources, so a target is used and deleted only in its own context.
 #pragma once
 
 #include <GL/glew.h>
 
+#include "sdk/gl_context_resources.h"
 #include "sdk/render_target.h"
 
 namespace fx {
@@ -29,6 +30,7 @@ class PoolReference {
 
  private:
   PoolEntry* entry_ = nullptr;
+  sdk::GLContextUse context_;  // of the entry's context, while there is an entry
 };
 
 }  // namespace fx

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "diagnostics/log_plugin_name.h"
 #include "platform/platform.h"
 #include "sdk/plugin_definition.h"
+#include "sdk/plugin_name.h"
 
 namespace sdk {
 namespace {
@@ -95,7 +95,7 @@ const ffglqs::Param* PrototypeParam(uint32_t index) {
 
 FFMixed InstantiateGL(const ffgl::Viewport* viewport) {
   if (viewport == nullptr) return Fail();
-  diagnostics::SetLogPluginName(GetPluginDefinition().name);
+  SetPluginName(GetPluginDefinition().name);
   std::unique_ptr<CFFGLPlugin> object = GetPluginDefinition().factory();
   if (!object) return Fail();
   for (const auto& param : object->Params()) param->ResetToDefault();

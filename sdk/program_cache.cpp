@@ -12,7 +12,6 @@
 namespace sdk {
 
 struct ProgramCacheEntry {
-  void* context;
   std::string key;
   GLuint program;
   int users;
@@ -20,8 +19,22 @@ struct ProgramCacheEntry {
 
 namespace {
 
+// The programs of one GL context. An entry whose last lease was given back
+// while another context was current stays, to be shared again or deleted in
+// its own context.
+struct ProgramCache {
+  std::list<ProgramCacheEntry> entries;  // a list: leases point at entries
+
+  void Release() {
+    for (const ProgramCacheEntry& entry : entries) {
+      if (glIsProgram(entry.program)) glDeleteProgram(entry.program);
+    }
+    entries.clear();
+  }
+};
+
+// Guards every context's entry list.
 std::mutex cacheMutex;
-std::list<ProgramCacheEntry> cacheEntries;  // a list: leases point at entries
 size_t compileCount = 0;
 
 std::string MakeKey(std::string_view vertexText, std::string_view geometryText,
@@ -95,12 +108,13 @@ ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geomet
                             std::string_view fragmentText) {
   ProgramLease lease;
   if (vertexText.empty() || fragmentText.empty()) return lease;
-  void* const context = platform::CurrentGLContext();
+  if (!lease.context.Acquire()) return lease;  // no context current: nothing to compile in
+  ProgramCache& cache = lease.context.Resources()->Get<ProgramCache>();
   std::string key = MakeKey(vertexText, geometryText, fragmentText);
   {
     std::lock_guard<std::mutex> lock(cacheMutex);
-    for (ProgramCacheEntry& entry : cacheEntries) {
-      if (entry.context == context && entry.key == key && glIsProgram(entry.program)) {
+    for (ProgramCacheEntry& entry : cache.entries) {
+      if (entry.key == key && glIsProgram(entry.program)) {
         ++entry.users;
         lease.program = entry.program;
         lease.entry = &entry;
@@ -111,25 +125,34 @@ ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geomet
   // Compiled outside the lock: two instances compiling the same texts at once
   // may each add an entry, and both work.
   const GLuint program = CompileAndLink(vertexText, geometryText, fragmentText);
-  if (program == 0) return lease;
+  if (program == 0) {
+    lease.context.Release();
+    return lease;
+  }
   std::lock_guard<std::mutex> lock(cacheMutex);
   ++compileCount;
-  cacheEntries.push_back({context, std::move(key), program, 1});
+  cache.entries.push_back({std::move(key), program, 1});
   lease.program = program;
-  lease.entry = &cacheEntries.back();
+  lease.entry = &cache.entries.back();
   return lease;
 }
 
 void ReleaseProgram(ProgramLease& lease) {
-  if (lease.entry != nullptr) {
+  if (lease.entry != nullptr && lease.context.Resources()->IsCurrent()) {
+    ProgramCache& cache = lease.context.Resources()->Get<ProgramCache>();
     std::lock_guard<std::mutex> lock(cacheMutex);
     ProgramCacheEntry* const entry = lease.entry;
     if (--entry->users <= 0) {
       if (glIsProgram(entry->program)) glDeleteProgram(entry->program);
-      cacheEntries.remove_if([entry](const ProgramCacheEntry& e) { return &e == entry; });
+      cache.entries.remove_if([entry](const ProgramCacheEntry& e) { return &e == entry; });
     }
+  } else if (lease.entry != nullptr) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    --lease.entry->users;
   }
-  lease = ProgramLease{};
+  lease.context.Release();
+  lease.program = 0;
+  lease.entry = nullptr;
 }
 
 size_t ProgramCompileCount() {

@@ -1,6 +1,7 @@
-// One process-wide cache of linked GL programs, keyed by GL context and the
-// exact stage texts, so identical programs are compiled once per context and
-// shared by every instance that uses them.
+// The cache of linked GL programs: each GL context's resources hold the
+// programs compiled in it, keyed by the exact stage texts, so identical
+// programs are compiled once per context and shared by every instance that
+// uses them.
 #pragma once
 
 #include <GL/glew.h>
@@ -8,14 +9,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "sdk/gl_context_resources.h"
+
 namespace sdk {
 
 struct ProgramCacheEntry;
 
-// A use of one cache entry: the program id and the entry to give back.
+// A use of one cache entry: the program id, the entry to give back and the
+// use of the context that holds it. Move-only.
 struct ProgramLease {
   GLuint program = 0;
   ProgramCacheEntry* entry = nullptr;
+  GLContextUse context;
 };
 
 // Compiles (or finds) the program for these texts in the current GL context.

@@ -6,6 +6,7 @@
 namespace ffglqs {
 
 FFResult Plugin::InitGL(const ffgl::Viewport& viewport) {
+  if (!context_.Acquire()) return FF_FAIL;
   if (!mainShader_.Compile(sdk::kEffectVertexShader, MainFragmentProgram())) return FF_FAIL;
   if (!quad_.Initialise()) return FF_FAIL;
   if (!sampler_.Initialise()) return FF_FAIL;
@@ -21,6 +22,7 @@ FFResult Plugin::DeInitGL() {
   quad_.Release();
   sampler_.Release();
   Clean();
+  context_.Release();
   return FF_SUCCESS;
 }
 
@@ -37,6 +39,11 @@ FFResult Plugin::ProcessOpenGL(const ffgl::ProcessOpenGLStruct& frame) {
   const FFResult result = Render(frame);
   glUseProgram(0);
   return result;
+}
+
+sdk::GLContextResources* Plugin::CurrentContextResources() const {
+  sdk::GLContextResources* const resources = context_.Resources();
+  return resources != nullptr && resources->IsCurrent() ? resources : nullptr;
 }
 
 std::string Plugin::BuildFragmentProgram(std::string_view code) const {

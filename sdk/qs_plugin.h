@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sdk/fullscreen_quad.h"
+#include "sdk/gl_context_resources.h"
 #include "sdk/plugin.h"
 #include "sdk/shader_program.h"
 #include "sdk/texture_sampler.h"
@@ -48,8 +49,12 @@ class Plugin : public CFFGLPlugin {
 
   sdk::ShaderProgram& MainShader() { return mainShader_; }
   const sdk::FullscreenQuad& Quad() const { return quad_; }
+  // The resources of the GL context this instance was set up in, while that
+  // context is current; null otherwise.
+  sdk::GLContextResources* CurrentContextResources() const;
 
  private:
+  sdk::GLContextUse context_;  // from GL set-up to GL teardown
   std::string fragmentCode_;
   sdk::ShaderProgram mainShader_;
   sdk::FullscreenQuad quad_;

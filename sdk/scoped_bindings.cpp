@@ -42,6 +42,12 @@ ScopedHostState::ScopedHostState(GLuint sampler) {
   }
   glGetBooleanv(GL_COLOR_WRITEMASK, lastColorMask_);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &lastBlendEquation_[0]);
+  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &lastBlendEquation_[1]);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &lastBlendFunc_[0]);
+  glGetIntegerv(GL_BLEND_DST_RGB, &lastBlendFunc_[1]);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &lastBlendFunc_[2]);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &lastBlendFunc_[3]);
   // A host drawing wireframe would turn our full-screen passes into lines.
   glGetIntegerv(GL_POLYGON_MODE, lastPolygonMode_);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -62,6 +68,11 @@ ScopedHostState::~ScopedHostState() {
     if (lastEnabled_[i]) glEnable(kSwitchedOff[i]);
   }
   glColorMask(lastColorMask_[0], lastColorMask_[1], lastColorMask_[2], lastColorMask_[3]);
+  glBlendEquationSeparate(static_cast<GLenum>(lastBlendEquation_[0]),
+                          static_cast<GLenum>(lastBlendEquation_[1]));
+  glBlendFuncSeparate(
+      static_cast<GLenum>(lastBlendFunc_[0]), static_cast<GLenum>(lastBlendFunc_[1]),
+      static_cast<GLenum>(lastBlendFunc_[2]), static_cast<GLenum>(lastBlendFunc_[3]));
   glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(lastPolygonMode_[0]));
   glPixelStorei(GL_PACK_ALIGNMENT, lastPackAlignment_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, lastUnpackAlignment_);

@@ -77,9 +77,10 @@ class ScopedViewport {
 // objects on every unit, framebuffers, pixel buffers, viewport, polygon mode,
 // the fixed-function switches our passes need off (blending, scissor, depth,
 // stencil, culling, logic op, rasterizer discard, multisample coverage) with
-// the colour mask on. One guard around a whole host call sets those, binds
-// `sampler` on every unit so host textures are sampled through our own state,
-// and gives the host its state back.
+// the colour mask on, and the blend function and equation. One guard around a
+// whole host call sets those, binds `sampler` on every unit so host textures
+// are sampled through our own state, and gives the host its state back; so a
+// pass that blends only sets its blending up and switches it off again.
 class ScopedHostState {
  public:
   static constexpr int kUnits = 16;
@@ -105,6 +106,8 @@ class ScopedHostState {
   GLint lastUnpackAlignment_ = 4;
   GLboolean lastEnabled_[kSwitches] = {};
   GLboolean lastColorMask_[4] = {};
+  GLint lastBlendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};      // colour, alpha
+  GLint lastBlendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};  // colour src, dst; alpha
   ScopedViewport viewport_;
 };
 

@@ -7,8 +7,11 @@ namespace sdk {
 TextureSampler::TextureSampler(TextureSampler&& other) noexcept
     : sampler_(std::exchange(other.sampler_, 0)) {}
 
+// A live sampler moved onto is released first, so its GL name is not lost.
 TextureSampler& TextureSampler::operator=(TextureSampler&& other) noexcept {
-  std::swap(sampler_, other.sampler_);
+  if (this == &other) return *this;
+  Release();
+  sampler_ = std::exchange(other.sampler_, 0);
   return *this;
 }
 

@@ -6,21 +6,16 @@
 namespace ruzudazerevo {
 namespace {
 
-// Saves what the puff draw changes besides framebuffer and viewport: the
-// program, the vertex array and the blending, which it sets to premultiplied
-// "over" (source plus destination times one minus source alpha).
+// The puff draw's program and vertex array, with premultiplied "over"
+// blending (source plus destination times one minus source alpha), for the
+// draw only: the main pass around it goes on with its own program and vertex
+// array, and with blending off as the frame's guard of the host state (which
+// also gives the host its blend function and equation back) left it.
 class ScopedPuffDrawState {
  public:
   ScopedPuffDrawState(GLuint program, GLuint vertexArray) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &lastProgram_);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray_);
-    lastBlend_ = glIsEnabled(GL_BLEND);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &lastBlendFunc_[0]);
-    glGetIntegerv(GL_BLEND_DST_RGB, &lastBlendFunc_[1]);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &lastBlendFunc_[2]);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &lastBlendFunc_[3]);
-    glGetIntegerv(GL_BLEND_EQUATION_RGB, &lastBlendEquation_[0]);
-    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &lastBlendEquation_[1]);
     glUseProgram(program);
     glBindVertexArray(vertexArray);
     glEnable(GL_BLEND);
@@ -28,12 +23,7 @@ class ScopedPuffDrawState {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   ~ScopedPuffDrawState() {
-    glBlendEquationSeparate(static_cast<GLenum>(lastBlendEquation_[0]),
-                            static_cast<GLenum>(lastBlendEquation_[1]));
-    glBlendFuncSeparate(
-        static_cast<GLenum>(lastBlendFunc_[0]), static_cast<GLenum>(lastBlendFunc_[1]),
-        static_cast<GLenum>(lastBlendFunc_[2]), static_cast<GLenum>(lastBlendFunc_[3]));
-    if (!lastBlend_) glDisable(GL_BLEND);
+    glDisable(GL_BLEND);
     glBindVertexArray(static_cast<GLuint>(lastVertexArray_));
     glUseProgram(static_cast<GLuint>(lastProgram_));
   }
@@ -43,9 +33,6 @@ class ScopedPuffDrawState {
  private:
   GLint lastProgram_ = 0;
   GLint lastVertexArray_ = 0;
-  GLboolean lastBlend_ = GL_FALSE;
-  GLint lastBlendFunc_[4] = {};
-  GLint lastBlendEquation_[2] = {};
 };
 
 }  // namespace

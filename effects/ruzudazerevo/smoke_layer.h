@@ -32,7 +32,8 @@ class SmokeLayer {
   // changes. setUniforms gives the puff program everything but its grid; the
   // textures it reads must already be bound on their units. Returns false,
   // drawing nothing, when the layer cannot be made. The caller's framebuffers,
-  // viewport, program, vertex array and blending are left as they were.
+  // viewport, program and vertex array are left as they were; blending, which
+  // the frame's guard of the host state has off, is off again afterwards.
   bool Draw(int width, int height, const std::function<void(sdk::ShaderProgram&)>& setUniforms);
 
   GLuint Texture() const { return layer_.TextureId(); }

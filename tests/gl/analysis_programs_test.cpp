@@ -20,7 +20,10 @@
 
 #include "framework/framework_programs.h"
 #include "framework_glsl.h"
+#include "sdk/fullscreen_quad.h"
 #include "sdk/gl_helpers.h"
+#include "sdk/pass_drawing.h"
+#include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -115,7 +118,7 @@ struct Uniform {
   std::array<float, 2> value;
 };
 
-// A sampler and its texture; the n-th input of a draw is bound on texture unit n.
+// A sampler and its texture.
 struct Input {
   const char* sampler;
   GLuint texture;
@@ -125,38 +128,22 @@ class AnalysisProgramsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
-    // Two triangles over clip space: vec4 position on attribute 0, vec2 uv on attribute 1.
-    const float vertices[] = {-1, -1, 0, 1, 0, 0, 1, -1, 0, 1, 1, 0, 1,  1, 0, 1, 1, 1,
-                              -1, -1, 0, 1, 0, 0, 1, 1,  0, 1, 1, 1, -1, 1, 0, 1, 0, 1};
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadBuffer_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
-    const GLsizei stride = 6 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(4 * sizeof(float)));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ASSERT_TRUE(quad_.Initialise());
   }
 
   void TearDown() override {
     for (const auto& program : programs_) program->Release();
     glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    glDeleteBuffers(1, &quadBuffer_);
-    glDeleteVertexArrays(1, &quadVao_);
+    quad_.Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
   // Compiled the way the framework compiles it; a failure prints the
   // driver's log on standard output.
-  GLuint Program(std::string_view fragment) {
+  sdk::ShaderProgram& Program(std::string_view fragment) {
     programs_.push_back(std::make_unique<sdk::ShaderProgram>());
     EXPECT_TRUE(fx::CompileFrameworkProgram(*programs_.back(), fragment));
-    return programs_.back()->GetGLID();
+    return *programs_.back();
   }
 
   // An RGBA32F texture filtered and wrapped like the framework's render targets.
@@ -167,76 +154,78 @@ class AnalysisProgramsTest : public ::testing::Test {
     return texture;
   }
 
-  // Draws `program` over a width x height RGBA32F target and reads the target back. Every
-  // sampler and uniform named must be active in the program.
-  Picture Draw(GLuint program, int width, int height, std::initializer_list<Input> inputs,
-               std::initializer_list<Uniform> uniforms) {
+  // Draws `program` as the framework draws a pass over a width x height RGBA32F target and
+  // reads the target back; the n-th input goes on texture unit n. Every sampler and uniform
+  // named must be active in the program.
+  Picture Draw(sdk::ShaderProgram& program, int width, int height,
+               std::initializer_list<Input> inputs, std::initializer_list<Uniform> uniforms) {
     return DrawOutputs(program, width, height, 1, inputs, uniforms)[0];
   }
 
-  // The same for a program with `outputCount` outputs, each into a target of its own, read
-  // back in the order of their locations.
-  std::vector<Picture> DrawOutputs(GLuint program, int width, int height, int outputCount,
-                                   std::initializer_list<Input> inputs,
+  // The same for a program with `outputCount` outputs: the first target's framebuffer holds
+  // every output's target, as the physics field attaches its pair, and each is read back in
+  // the order of its location.
+  std::vector<Picture> DrawOutputs(sdk::ShaderProgram& program, int width, int height,
+                                   int outputCount, std::initializer_list<Input> inputs,
                                    std::initializer_list<Uniform> uniforms) {
     std::vector<Picture> results(static_cast<size_t>(outputCount),
                                  Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f}));
-    if (program == 0) return results;
-
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    std::vector<GLenum> attachments;
-    for (int output = 0; output < outputCount; ++output) {
-      // Prefilled with a value no pass writes, so a texel the pass skips shows up.
-      const GLuint target = Upload(Picture::Filled(width, height, {-7.0f, -7.0f, -7.0f, -7.0f}));
-      attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(output));
-      glFramebufferTexture2D(GL_FRAMEBUFFER, attachments.back(), GL_TEXTURE_2D, target, 0);
+    std::vector<sdk::RenderTarget> targets(static_cast<size_t>(outputCount));
+    bool made = program.IsReady();
+    for (sdk::RenderTarget& target : targets)
+      made = made && target.Create(width, height, GL_RGBA32F);
+    if (!made) {
+      ADD_FAILURE() << "no program or no " << width << " x " << height << " targets";
+      for (sdk::RenderTarget& target : targets) target.Release();
+      return results;
     }
-    glDrawBuffers(outputCount, attachments.data());
-    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, width, height);
-    glUseProgram(program);
-    GLint unit = 0;
+    std::vector<GLenum> attachments;
+    {
+      sdk::ScopedFramebufferBinding binding(targets[0].FramebufferId());
+      for (int output = 0; output < outputCount; ++output) {
+        attachments.push_back(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(output));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachments.back(), GL_TEXTURE_2D,
+                               targets[static_cast<size_t>(output)].TextureId(), 0);
+        // Prefilled with a value no pass writes, so a texel the pass skips shows up.
+        const GLfloat untouched[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
+        glClearBufferfv(GL_COLOR, output, untouched);
+      }
+      glDrawBuffers(outputCount, attachments.data());
+      EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+                static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+    std::vector<sdk::PassInput> bound;
     for (const Input& input : inputs) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-      glBindTexture(GL_TEXTURE_2D, input.texture);
-      const GLint location = glGetUniformLocation(program, input.sampler);
-      EXPECT_NE(location, -1) << "no active sampler " << input.sampler;
-      glUniform1i(location, unit++);
+      EXPECT_NE(program.Location(input.sampler), -1) << "no active sampler " << input.sampler;
+      bound.push_back({input.sampler, static_cast<GLuint>(bound.size()), input.texture});
     }
     for (const Uniform& uniform : uniforms) {
-      const GLint location = glGetUniformLocation(program, uniform.name);
-      EXPECT_NE(location, -1) << "no active uniform " << uniform.name;
-      if (uniform.components == 1) {
-        glUniform1f(location, uniform.value[0]);
-      } else {
-        glUniform2f(location, uniform.value[0], uniform.value[1]);
+      EXPECT_NE(program.Location(uniform.name), -1) << "no active uniform " << uniform.name;
+    }
+    sdk::DrawPassWith(quad_, program, targets[0], bound, [&](sdk::ShaderProgram& p) {
+      for (const Uniform& uniform : uniforms) {
+        if (uniform.components == 1) {
+          p.Set(uniform.name, uniform.value[0]);
+        } else {
+          p.Set(uniform.name, uniform.value[0], uniform.value[1]);
+        }
       }
+    });
+    {
+      sdk::ScopedFramebufferBinding binding(targets[0].FramebufferId());
+      for (int output = 0; output < outputCount; ++output) {
+        glReadBuffer(attachments[static_cast<size_t>(output)]);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT,
+                     results[static_cast<size_t>(output)].texels.data());
+      }
+      glReadBuffer(GL_COLOR_ATTACHMENT0);
     }
-    glBindVertexArray(quadVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    for (int output = 0; output < outputCount; ++output) {
-      glReadBuffer(attachments[static_cast<size_t>(output)]);
-      glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT,
-                   results[static_cast<size_t>(output)].texels.data());
-    }
-
-    while (unit > 0) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(--unit));
-      glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
+    for (sdk::RenderTarget& target : targets) target.Release();
     return results;
   }
 
  private:
-  GLuint quadVao_ = 0;
-  GLuint quadBuffer_ = 0;
+  sdk::FullscreenQuad quad_;
   std::vector<std::unique_ptr<sdk::ShaderProgram>> programs_;
   std::vector<GLuint> textures_;
 };
@@ -289,8 +278,8 @@ TEST_F(AnalysisProgramsTest, FullFrameMaskIsOneEverywhereThroughBothBlurs) {
   const float straightLuma = kLumaR * straight[0] + kLumaG * straight[1] + kLumaB * straight[2];
   const float fieldLuma = 0.5f * straightLuma * alpha;
 
-  const GLuint mask = Program(fxglsl::analysis_mask_frag_glsl);
-  const GLuint blur = Program(fxglsl::analysis_blur_frag_glsl);
+  sdk::ShaderProgram& mask = Program(fxglsl::analysis_mask_frag_glsl);
+  sdk::ShaderProgram& blur = Program(fxglsl::analysis_blur_frag_glsl);
   const Picture masked = Draw(mask, 8, 8, {{"inputTexture", Upload(input)}},
                               {{"maxUV", 1.0f, 1.0f},
                                {"fieldTexel", 1.0f / 8, 1.0f / 8},
@@ -328,7 +317,7 @@ TEST_F(AnalysisProgramsTest, MaskFollowsAlphaOrTheLumaKey) {
       {"black is half keyed at a key of 0", 1.0f, 0.0f, 1.0f, 0.5f, 0.0f},
       {"whole picture ignores alpha", 2.0f, 0.3f, 0.0f, 1.0f},
   };
-  const GLuint mask = Program(fxglsl::analysis_mask_frag_glsl);
+  sdk::ShaderProgram& mask = Program(fxglsl::analysis_mask_frag_glsl);
   for (const Case& c : cases) {
     // A transparent texel whose colour channels still hold a bright grey: neither its mask
     // nor its luma may come from those channels.
@@ -376,7 +365,7 @@ TEST_F(AnalysisProgramsTest, BlurSpreadsAnImpulseWithTheSmallAndLargeKernels) {
 
   // An impulse at texel 32 of a 64-texel axis. The horizontal pass blurs r; the vertical one
   // blurs g and b (here impulses of 1 and 2) and must not read r.
-  const GLuint blur = Program(fxglsl::analysis_blur_frag_glsl);
+  sdk::ShaderProgram& blur = Program(fxglsl::analysis_blur_frag_glsl);
   for (const bool horizontal : {true, false}) {
     const int width = horizontal ? 64 : 4;
     const int height = horizontal ? 4 : 64;
@@ -445,7 +434,7 @@ TEST_F(AnalysisProgramsTest, FieldStabiliserFollowsLargeChangesAndEasesSmallOnes
        1,
        {0.7f, 0.7f, 0.7f, 0.7f}},
   };
-  const GLuint program = Program(fxglsl::analysis_field_stabiliser_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_field_stabiliser_frag_glsl);
   for (const Case& c : cases) {
     const Picture out = Draw(program, 4, 4,
                              {{"curTex", Upload(Picture::Filled(4, 4, c.current))},
@@ -487,7 +476,7 @@ TEST_F(AnalysisProgramsTest, InputStabiliserEasesSmallAlphaChangesAndKeepsFading
       {"warm-up passes the current alpha through", premultiplied(orange, 0.7f),
        premultiplied(green, 0.6f), 0, premultiplied(orange, 0.7f)},
   };
-  const GLuint program = Program(fxglsl::analysis_input_stabiliser_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_input_stabiliser_frag_glsl);
   for (const Case& c : cases) {
     const Picture out = Draw(program, 4, 4,
                              {{"inputTexture", Upload(Picture::Filled(4, 4, c.current))},
@@ -549,7 +538,7 @@ TEST_F(AnalysisProgramsTest, MotionRegistersLumaChangesAboveTheSensitivityThresh
       {"luma is taken from premultiplied colour", 1.0f, {grey, grey, grey, 0.5f}, grey, 1, 0.0f},
       {"warm-up detects nothing", 1.0f, {1, 1, 1, 1}, 0.0f, 0, 0.0f},
   };
-  const GLuint program = Program(fxglsl::analysis_motion_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_motion_frag_glsl);
   for (const Case& c : cases) {
     const Picture out =
         Draw(program, 4, 4,
@@ -607,7 +596,7 @@ TEST_F(AnalysisProgramsTest, RevealNeedsSeveralChangedNeighbours) {
   };
   const float thr = 0.1f;
   const float decay = 0.9f;
-  const GLuint program = Program(fxglsl::analysis_reveal_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_reveal_frag_glsl);
   for (const Case& c : cases) {
     const Picture previous = Picture::Filled(8, 8, {0.0f, 0.0f, 0.0f, 0.5f});
     Picture current = previous;
@@ -666,7 +655,7 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   const GLuint field = Upload(now);
   const GLuint position = Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0}));
   const GLuint velocity = Upload(AsPreviousSignal(before));
-  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   const std::vector<Picture> out =
       DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
                   {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
@@ -703,7 +692,7 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
 
 TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
   const Picture now = RampField(kPhysicsWidth, kPhysicsHeight, 0.52f, kRampSlope);
-  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   const GLuint field = Upload(now);
   const GLuint position =
       Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.5f, -0.2f, 0.03f, 0.01f}));
@@ -730,7 +719,7 @@ TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
   // past 0.08 uv and must be held there. Ping-pong as in the frame: one draw into the
   // velocity and position pairs, reading the previous frame's targets.
   const float dt = 1.0f / 60;
-  const GLuint program = Program(fxglsl::analysis_physics_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   Picture position = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
   Picture velocity = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
   float largest = 0.0f;
@@ -821,7 +810,7 @@ TEST_F(AnalysisProgramsTest, OutputBlitCopiesAndStretchesItsSource) {
       source.Set(x, y, {static_cast<float>(x), static_cast<float>(y), 0.25f, 0.75f});
     }
   }
-  const GLuint program = Program(fxglsl::analysis_output_blit_frag_glsl);
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_output_blit_frag_glsl);
   const GLuint texture = Upload(source);
   const Picture same = Draw(program, 4, 4, {{"src", texture}}, {});
   const Picture stretched = Draw(program, 8, 8, {{"src", texture}}, {});

@@ -7,6 +7,7 @@
 
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
+#include "sdk/texture_sampler.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace fxtest {
@@ -49,6 +50,23 @@ TEST(GLOwnerMove, ProgramMovedOntoALiveOneGivesItsLeaseBack) {
   EXPECT_EQ(kept.GetGLID(), newProgram);
   EXPECT_FALSE(moved.IsReady());
   kept.Release();
+}
+
+TEST(GLOwnerMove, SamplerMovedOntoALiveOneReleasesItsSampler) {
+  ASSERT_TRUE(UseSharedGLContext());
+  sdk::TextureSampler kept;
+  sdk::TextureSampler moved;
+  ASSERT_TRUE(kept.Initialise());
+  ASSERT_TRUE(moved.Initialise());
+  const GLuint oldSampler = kept.Id();
+  const GLuint newSampler = moved.Id();
+
+  kept = std::move(moved);
+  EXPECT_FALSE(glIsSampler(oldSampler));
+  EXPECT_EQ(kept.Id(), newSampler);
+  EXPECT_EQ(moved.Id(), 0u);
+  kept.Release();
+  EXPECT_FALSE(glIsSampler(newSampler));
 }
 
 }  // namespace

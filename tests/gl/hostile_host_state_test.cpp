@@ -1,6 +1,6 @@
 // A host that leaves its GL state however it likes: its input texture
 // mipmap-incomplete, nearest-filtered or repeating, sampler objects on the
-// units we use, wireframe, pixel buffers and odd alignments. The real plug-in
+// units we use, wireframe, pixel buffers, odd alignments and blending. The real plug-in
 // must draw the same picture as for a tidy host and give every setting back.
 //
 // CTest runs this suite under FX_DEMO_CLOCK, so every picture is repeatable.
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gl/picture_check.h"
@@ -89,6 +90,12 @@ const std::vector<HostHabit>& HostHabits() {
          glEnable(GL_RASTERIZER_DISCARD);
          glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
        }},
+      {"blending on with a function and equation of its own",
+       [](GLuint, std::vector<GLuint>&) {
+         glEnable(GL_BLEND);
+         glBlendEquationSeparate(GL_MAX, GL_FUNC_REVERSE_SUBTRACT);
+         glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_CONSTANT_ALPHA, GL_ONE);
+       }},
   };
   return habits;
 }
@@ -111,6 +118,9 @@ void TidyUp(GLuint texture, std::vector<GLuint>& samplers) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_RASTERIZER_DISCARD);
   glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
 }
 
 // A fresh instance over the standing figure; the last of its frames.
@@ -182,6 +192,9 @@ TEST(HostileHostState, HostSettingsComeBackAfterAFrame) {
   glPixelStorei(GL_PACK_ALIGNMENT, 8);
   glEnable(GL_RASTERIZER_DISCARD);
   glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_MIN);
+  glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA_SATURATE, GL_ZERO);
   glActiveTexture(GL_TEXTURE13);
 
   // Draw binds the host framebuffer and sets the host viewport. The first
@@ -213,11 +226,26 @@ TEST(HostileHostState, HostSettingsComeBackAfterAFrame) {
   EXPECT_EQ(static_cast<GLuint>(value), pixelBuffers[1]);
   EXPECT_TRUE(glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE));
   EXPECT_TRUE(glIsEnabled(GL_RASTERIZER_DISCARD));
+  // The puffs blend into their layer; the host's blending comes back whole.
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  const std::pair<GLenum, GLint> blendState[] = {{GL_BLEND_EQUATION_RGB, GL_FUNC_SUBTRACT},
+                                                 {GL_BLEND_EQUATION_ALPHA, GL_MIN},
+                                                 {GL_BLEND_SRC_RGB, GL_DST_COLOR},
+                                                 {GL_BLEND_DST_RGB, GL_ONE_MINUS_SRC_COLOR},
+                                                 {GL_BLEND_SRC_ALPHA, GL_SRC_ALPHA_SATURATE},
+                                                 {GL_BLEND_DST_ALPHA, GL_ZERO}};
+  for (const auto& [name, expected] : blendState) {
+    glGetIntegerv(name, &value);
+    EXPECT_EQ(value, expected) << "blend setting 0x" << std::hex << name;
+  }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_RASTERIZER_DISCARD);
   glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  glDisable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ZERO);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -45,6 +45,7 @@ class PassTimersTest : public ::testing::Test {
     ASSERT_NE(target_.Fbo(), 0u) << error;
   }
   void TearDown() override {
+    queries_.Release();
     target_.Release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
@@ -52,7 +53,7 @@ class PassTimersTest : public ::testing::Test {
   // A frame as the render hook times it: all eight groups in order, real
   // work in "main" only, then the report.
   void Frame(diagnostics::PassTimers& timers) {
-    diagnostics::PassSection timing(PassGroup::kStab, timers);
+    diagnostics::PassSection timing(PassGroup::kStab, &queries_, timers);
     for (const PassGroup group : {PassGroup::kFields, PassGroup::kHist, PassGroup::kPre,
                                   PassGroup::kState, PassGroup::kMain}) {
       timing.Next(group);
@@ -61,10 +62,11 @@ class PassTimersTest : public ::testing::Test {
       target_.Clear(0.1f * static_cast<float>(clear), 0.5f, 0.2f, 1.0f);
     timing.Next(PassGroup::kBlit);
     timing.Next(PassGroup::kDebris);
-    timers.Report();
+    timing.Report();
   }
 
   std::vector<std::string> lines_;
+  diagnostics::PassQueries queries_;
   diagnostics::PassTimers timers_{true,
                                   [this](std::string_view line) { lines_.emplace_back(line); }};
   hostkit::HostFramebuffer target_;
@@ -80,7 +82,7 @@ TEST_F(PassTimersTest, ReportEveryThirtyFramesWithEightMeans) {
   EXPECT_GT(first[5], 0.0) << "main cleared a 1024 x 1024 target eight times a frame";
 
   // Frames that time no group do not count; thirty timed ones report again.
-  for (int frame = 0; frame < 45; ++frame) timers_.Report();
+  for (int frame = 0; frame < 45; ++frame) timers_.Report(queries_);
   EXPECT_EQ(lines_.size(), 1u);
   for (int frame = 0; frame < 30; ++frame) Frame(timers_);
   ASSERT_EQ(lines_.size(), 2u);
@@ -93,25 +95,26 @@ TEST_F(PassTimersTest, OffTimesNothing) {
   diagnostics::PassTimers off(false, [this](std::string_view line) { lines_.emplace_back(line); });
   GLint running = -1;
   for (int frame = 0; frame < 60; ++frame) {
-    diagnostics::PassSection timing(PassGroup::kStab, off);
+    diagnostics::PassSection timing(PassGroup::kStab, &queries_, off);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
     EXPECT_EQ(running, 0);
     timing.Next(PassGroup::kMain);
-    off.Report();
+    timing.Report();
   }
   EXPECT_TRUE(lines_.empty());
+  EXPECT_FALSE(queries_.Made());
 }
 
 TEST_F(PassTimersTest, TeardownDeletesTheQueriesAndTheNextFrameMakesThemAgain) {
   GLint query = 0;
   {
-    diagnostics::PassSection timing(PassGroup::kStab, timers_);
+    diagnostics::PassSection timing(PassGroup::kStab, &queries_, timers_);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &query);
-    timers_.Report();
+    timing.Report();
   }
   ASSERT_NE(query, 0);
   ASSERT_TRUE(glIsQuery(static_cast<GLuint>(query)));
-  timers_.ReleaseQueries();
+  queries_.Release();
   EXPECT_FALSE(glIsQuery(static_cast<GLuint>(query)));
 
   for (int frame = 0; frame < 30; ++frame) Frame(timers_);
@@ -122,7 +125,7 @@ TEST_F(PassTimersTest, TeardownDeletesTheQueriesAndTheNextFrameMakesThemAgain) {
 TEST_F(PassTimersTest, LastSectionEndsWithItsScope) {
   GLint running = -1;
   {
-    diagnostics::PassSection timing(PassGroup::kStab, timers_);
+    diagnostics::PassSection timing(PassGroup::kStab, &queries_, timers_);
     glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
     EXPECT_NE(running, 0);
     timing.Next(PassGroup::kFields);
@@ -131,7 +134,7 @@ TEST_F(PassTimersTest, LastSectionEndsWithItsScope) {
   }
   glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
   EXPECT_EQ(running, 0);
-  timers_.Report();
+  timers_.Report(queries_);
 }
 
 TEST_F(PassTimersTest, HostQueryKeepsRunningAndOurGroupsGoUntimed) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/log_plugin_name.h"
 #include "diagnostics/perf_log.h"
 #include "tests/gl/shared_gl_context.h"
 #include "tests/unit/perf_log_test_support.h"
@@ -52,7 +51,6 @@ class PerfLogFrames : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fxtest::UseSharedGLContext());
-    diagnostics::SetLogPluginName("Perf Test");
     fs::create_directories(folders.Path() / "first");
     fs::create_directories(folders.Path() / "second");
     std::string error;
@@ -62,7 +60,6 @@ class PerfLogFrames : public ::testing::Test {
   }
   void TearDown() override {
     target_.Release();
-    diagnostics::SetLogPluginName("");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
@@ -100,7 +97,7 @@ class PerfLogFrames : public ::testing::Test {
 };
 
 TEST_F(PerfLogFrames, OffMakesNoQueryAndTouchesNoFile) {
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 20.0);
   EXPECT_FALSE(log.Active());
   EXPECT_FALSE(log.QueriesMade());
@@ -113,7 +110,7 @@ TEST_F(PerfLogFrames, OffMakesNoQueryAndTouchesNoFile) {
 
 TEST_F(PerfLogFrames, MarkerInTheSecondFolderWritesALineEveryFiveSeconds) {
   perflog_test::CreateFile(folders.Path() / "second" / "perf_on");
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 5.0);  // frames begin at 0.0 .. 4.875, the last ends at 4.90625
   EXPECT_TRUE(log.Active());
   EXPECT_TRUE(log.QueriesMade());
@@ -145,7 +142,7 @@ TEST_F(PerfLogFrames, MarkerInTheSecondFolderWritesALineEveryFiveSeconds) {
 }
 
 TEST_F(PerfLogFrames, MarkerThatAppearsLaterIsSeenAtTheNextCheck) {
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 1.0);
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
   FramesUntil(log, 3.0);
@@ -160,7 +157,7 @@ TEST_F(PerfLogFrames, MarkerThatAppearsLaterIsSeenAtTheNextCheck) {
 
 TEST_F(PerfLogFrames, VariableWithoutMarkerLogsToTheFirstFolder) {
   const ScopedVariable perf("FX_PERF", std::string("1"));
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 5.1);
   EXPECT_EQ(ReadLog(LogIn("first")).size(), 1u);
   EXPECT_FALSE(fs::exists(LogIn("second")));
@@ -169,7 +166,7 @@ TEST_F(PerfLogFrames, VariableWithoutMarkerLogsToTheFirstFolder) {
 TEST_F(PerfLogFrames, MissingFolderLosesItsLinesAndMeasuringGoesOn) {
   const ScopedVariable perf("FX_PERF", std::string());
   fs::remove(folders.Path() / "first");
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 10.1);
   EXPECT_TRUE(log.Active());
   EXPECT_FALSE(fs::exists(folders.Path() / "first"));
@@ -183,7 +180,7 @@ TEST_F(PerfLogFrames, MissingFolderLosesItsLinesAndMeasuringGoesOn) {
 
 TEST_F(PerfLogFrames, WindowWithoutGpuResults) {
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   // One frame that lasts the whole window: its queries are still pending when
   // the line is written.
   log.FrameBegin();
@@ -204,8 +201,8 @@ TEST_F(PerfLogFrames, WindowWithoutGpuResults) {
 
 TEST_F(PerfLogFrames, TwoInstancesWriteTheirOwnLines) {
   perflog_test::CreateFile(folders.Path() / "second" / "perf_on");
-  diagnostics::PerfLog first(perfSwitch, clock.Reader());
-  diagnostics::PerfLog second(perfSwitch, clock.Reader());
+  diagnostics::PerfLog first(perfSwitch, clock.Reader(), "Perf Test");
+  diagnostics::PerfLog second(perfSwitch, clock.Reader(), "Perf Test");
   while (clock.now < 10.1) {
     const double begin = clock.now;
     Frame(first, 1920, 1080);
@@ -229,7 +226,7 @@ TEST_F(PerfLogFrames, TwoInstancesWriteTheirOwnLines) {
 
 TEST_F(PerfLogFrames, TeardownAndSwitchingOff) {
   perflog_test::CreateFile(folders.Path() / "first" / "perf_on");
-  diagnostics::PerfLog log(perfSwitch, clock.Reader());
+  diagnostics::PerfLog log(perfSwitch, clock.Reader(), "Perf Test");
   FramesUntil(log, 2.0);
   ASSERT_TRUE(log.QueriesMade());
 

@@ -2,62 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 #include "effects/ruzudazerevo/smoke_code.h"
-#include "framework/shader_assembly.h"
-#include "sdk/fragment_program.h"
+#include "framework/texture_units.h"
 #include "sdk/fullscreen_quad.h"
+#include "sdk/gl_helpers.h"
 #include "sdk/render_target.h"
-#include "sdk/scoped_bindings.h"
 
 namespace ruzudazerevo_test {
+namespace {
 
-const std::vector<std::string>& HostParameterNames() {
-  static const std::vector<std::string> names = {
-      "Amount", "Size",        "Rise",         "Spread",      "Outline",     "Life",
-      "Keep",   "Motion_Sens", "Motion_Decay", "Volume_3D",   "Mix",         "Studio_3D",
-      "Debris", "Collide",     "Ground",       "Material",    "Edge_Smooth", "Inertia",
-      "Scope",  "Mask_Source", "Luma_Key",     "Render_Scale"};
-  return names;
+// The effect object as the host's factory makes it; its constructor makes no
+// GL call and runs BuildEffect, so its texts are the ones the plug-in compiles.
+const DODE_Ruzudazerevo& Effect() {
+  static const DODE_Ruzudazerevo effect;
+  return effect;
 }
 
-std::string MainProgramText() {
-  const std::string code = ruzudazerevo::SmokeEffectCode();
-  // The switches the framework derives for this effect: it refers to the body
-  // velocity itself, asks for the 3D look, declares Motion_Sens and has no brand.
-  const fx::ShaderSwitches switches{fx::WantsGenericInertia(code), true, false, false};
-  return sdk::BuildFragmentProgram(fx::BuildMainFragmentCode(code, switches), HostParameterNames());
-}
+}  // namespace
 
-std::string PreProgramText() {
-  return sdk::BuildFragmentProgram(fx::BuildPreSource(ruzudazerevo::SmokeEffectCode()),
-                                   HostParameterNames());
-}
+std::string MainProgramText() { return Effect().MainFragmentProgram(); }
+
+std::string PreProgramText() { return Effect().BuildFragmentProgram(Effect().Options().preSource); }
 
 std::string PuffVertexText() {
-  return sdk::BuildFragmentProgram(ruzudazerevo::PuffVertexCode(), HostParameterNames());
+  return Effect().BuildFragmentProgram(ruzudazerevo::PuffVertexCode());
 }
 
 std::string PuffFragmentText() {
-  return sdk::BuildFragmentProgram(ruzudazerevo::PuffFragmentCode(), HostParameterNames());
+  return Effect().BuildFragmentProgram(ruzudazerevo::PuffFragmentCode());
 }
 
 std::string PuffStageText(const std::string& code) {
-  return sdk::BuildFragmentProgram(ruzudazerevo::PuffStageCode(code), HostParameterNames());
+  return Effect().BuildFragmentProgram(ruzudazerevo::PuffStageCode(code));
 }
 
 GLuint MakeFloatTexture(int width, int height, const std::vector<float>& rgba) {
-  GLint lastTexture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
-  return texture;
+  return sdk::CreateSampledTexture(width, height, GL_RGBA32F, GL_RGBA, GL_FLOAT, rgba.data(),
+                                   GL_NEAREST);
 }
 
 void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& v) {
@@ -65,10 +47,10 @@ void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& v) {
   program.Set("resolution", static_cast<float>(v.width), static_cast<float>(v.height));
   program.Set("maxUV", 1.0f, 1.0f);
   program.Set("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
-  program.Set("inputTexture", 0);
-  program.Set("maskField", 1);
-  program.Set("motionField", 3);
-  program.Set("physField", 5);
+  for (const fx::SamplerUnit& input :
+       {fx::units::kInput, fx::units::kMaskField, fx::units::kMotionField, fx::units::kPhysField}) {
+    program.Set(input.sampler, static_cast<int>(input.unit));
+  }
   program.Set("Amount", v.amount);
   program.Set("Size", v.size);
   program.Set("Rise", v.rise);
@@ -87,17 +69,17 @@ void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& v) {
   program.Set("Luma_Key", v.lumaKey);
 }
 
-std::vector<float> DrawToFloatTarget(int width, int height) {
+std::vector<float> DrawToFloatTarget(sdk::ShaderProgram& program, int width, int height,
+                                     std::initializer_list<sdk::PassInput> inputs,
+                                     const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
   std::vector<float> texels(static_cast<size_t>(width) * height * 4, 0.0f);
   sdk::FullscreenQuad quad;
   sdk::RenderTarget target;
   if (!quad.Initialise() || !target.Create(width, height, GL_RGBA32F)) {
     ADD_FAILURE() << "cannot make the quad or a " << width << " x " << height << " RGBA32F target";
   } else {
+    sdk::DrawPass(quad, program, target, inputs, setUniforms);
     sdk::ScopedFramebufferBinding binding(target.FramebufferId());
-    sdk::ScopedViewport viewport;
-    glViewport(0, 0, width, height);
-    quad.Draw();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
   }
   target.Release();

@@ -1,25 +1,26 @@
-// What the smoke effect's GPU tests share: the effect's assembled program
-// texts as the SDK compiles them, small float textures standing in for the
-// framework's fields, and a draw of one program into a float target.
+// What the smoke effect's GPU tests share: the program texts the effect
+// object itself assembles (its BuildEffect and its puff pass), float textures
+// made the framework's way standing in for the fields, and one pass drawn
+// through the framework's pass drawing into a float target.
 #pragma once
 
 #include <GL/glew.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "sdk/pass_drawing.h"
 #include "sdk/shader_program.h"
 
 namespace ruzudazerevo_test {
 
-// Host parameter names in host order: the effect's eleven, then the
-// framework's standard block for this effect.
-const std::vector<std::string>& HostParameterNames();
-
-// Complete fragment texts (SDK headers included) of the main and pre programs.
+// Complete fragment texts (SDK headers included) of the main and pre programs,
+// as BuildEffect assembled them for the effect.
 std::string MainProgramText();
 std::string PreProgramText();
-// Complete texts of the puff program's two stages.
+// Complete texts of the puff program's two stages, as the effect compiles them.
 std::string PuffVertexText();
 std::string PuffFragmentText();
 // A stage of a test's own program: the SDK headers, the library and the puff
@@ -41,10 +42,16 @@ struct SmokeUniforms {
   float inertia = 0.0f, scope = 1.0f, maskSource = 0.0f, lumaKey = 0.12f, studio3D = 0.0f;
 };
 
+// The uniforms, with the samplers of the input and the fields on their units
+// of the framework's table.
 void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& values);
 
-// Draws the program (already current, uniforms set) over a width x height
-// float target and returns the texels, bottom row first.
-std::vector<float> DrawToFloatTarget(int width, int height);
+// One pass of `program` over a width x height float target, drawn as the
+// framework draws its passes: `inputs` on their units (textures bound
+// elsewhere stay as they are), then setUniforms. Returns the texels, bottom
+// row first.
+std::vector<float> DrawToFloatTarget(sdk::ShaderProgram& program, int width, int height,
+                                     std::initializer_list<sdk::PassInput> inputs,
+                                     const std::function<void(sdk::ShaderProgram&)>& setUniforms);
 
 }  // namespace ruzudazerevo_test

@@ -267,17 +267,23 @@ int CountOtherThanDimmedInputAndLine(const hostkit::FloatImage& picture,
   return count;
 }
 
-float MaxDifferenceFromDimmed(const hostkit::FloatImage& picture, const hostkit::Image& input,
-                              float keep, const std::vector<bool>& skip) {
-  float largest = 0.0f;
-  for (size_t pixel = 0; pixel < size_t{picture.width} * picture.height; ++pixel) {
-    if (!skip.empty() && skip[pixel]) continue;
+hostkit::FloatImage DimmedInput(const hostkit::Image& input, float keep) {
+  hostkit::FloatImage dimmed(input.width, input.height);
+  for (size_t pixel = 0; pixel < size_t{input.width} * input.height; ++pixel) {
     for (size_t channel = 0; channel < 4; ++channel) {
-      const float expected = DimmedChannel(input, pixel, channel, keep);
-      largest = std::max(largest, std::fabs(picture.rgba[pixel * 4 + channel] - expected));
+      dimmed.rgba[pixel * 4 + channel] = DimmedChannel(input, pixel, channel, keep);
     }
   }
-  return largest;
+  return dimmed;
+}
+
+hostkit::FloatImage Except(hostkit::FloatImage expected, const hostkit::FloatImage& picture,
+                           const std::vector<bool>& mask) {
+  for (size_t pixel = 0; pixel < mask.size() && pixel * 4 < picture.rgba.size(); ++pixel) {
+    if (!mask[pixel]) continue;
+    std::copy_n(&picture.rgba[pixel * 4], 4, &expected.rgba[pixel * 4]);
+  }
+  return expected;
 }
 
 std::string FirstInvalidPixel(const hostkit::FloatImage& picture) {

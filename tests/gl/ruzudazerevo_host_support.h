@@ -150,10 +150,13 @@ bool IsDimmedInputUnderLine(const hostkit::FloatImage& picture, const hostkit::I
 int CountOtherThanDimmedInputAndLine(const hostkit::FloatImage& picture,
                                      const hostkit::Image& input, float keep, float tolerance);
 
-// The largest difference over all channels between `picture` and the dimmed
-// input, over the pixels where `skip` is false (all when empty).
-float MaxDifferenceFromDimmed(const hostkit::FloatImage& picture, const hostkit::Image& input,
-                              float keep, const std::vector<bool>& skip = {});
+// The input as the effect shows it where it draws nothing else: dimmed by
+// `keep`, as a picture to compare with.
+hostkit::FloatImage DimmedInput(const hostkit::Image& input, float keep);
+// `expected` with `picture`'s own pixels where `mask` is true, so that a
+// comparison of the two leaves those pixels out.
+hostkit::FloatImage Except(hostkit::FloatImage expected, const hostkit::FloatImage& picture,
+                           const std::vector<bool>& mask);
 
 // Describes the first pixel that is not valid premultiplied colour (a NaN or
 // infinity, alpha outside 0..1, a colour channel below 0 or above alpha);
@@ -169,8 +172,5 @@ struct Centroid {
 };
 Centroid AlphaCentroid(const hostkit::FloatImage& picture);
 Centroid AlphaCentroid(const hostkit::Image& picture);
-
-// The picture as straight 8-bit RGBA, for a PNG file.
-using fxtest::ToStraight8;
 
 }  // namespace smoke_host

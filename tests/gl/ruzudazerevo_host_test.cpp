@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gl/picture_check.h"
 #include "tests/gl/ruzudazerevo_host_support.h"
 #include "tests/gl/shared_gl_context.h"
 #include "tools/hostkit/png_file.h"
@@ -161,9 +162,9 @@ TEST_F(SmokeHostTest, StillFigureShowsOnlyTheDimmedInputAndItsOutline) {
         0)
         << "frame " << frame;
     // The line keeps to the silhouette and is there all along it.
-    EXPECT_LE(smoke_host::MaxDifferenceFromDimmed(picture, input, kDefaultKeep, band),
-              kInputTolerance)
-        << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(
+        picture, smoke_host::Except(smoke_host::DimmedInput(input, kDefaultKeep), picture, band),
+        kInputTolerance, "smoke_still_beside_the_line_frame" + std::to_string(frame)));
     EXPECT_GE(CountOutlinePixels(picture, input), 60) << "frame " << frame;
   }
 }
@@ -172,10 +173,10 @@ TEST_F(SmokeHostTest, OutlineZeroDrawsNoLine) {
   const Sequence& run = StillRun();
   ASSERT_EQ(run.pictures[kStillNoOutline].size(), 10u);
   for (size_t frame = 0; frame < run.pictures[kStillNoOutline].size(); ++frame) {
-    EXPECT_LE(smoke_host::MaxDifferenceFromDimmed(run.pictures[kStillNoOutline][frame],
-                                                  run.inputs[frame], kDefaultKeep),
-              kInputTolerance)
-        << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(run.pictures[kStillNoOutline][frame],
+                                      smoke_host::DimmedInput(run.inputs[frame], kDefaultKeep),
+                                      kInputTolerance,
+                                      "smoke_outline_zero_frame" + std::to_string(frame)));
   }
 }
 
@@ -259,10 +260,9 @@ TEST_F(SmokeHostTest, MixZeroGivesTheInputUnchanged) {
   const Sequence& run = WalkingRun();
   ASSERT_EQ(run.pictures[kMixZero].size(), 8u);
   for (size_t frame = 0; frame < run.pictures[kMixZero].size(); ++frame) {
-    EXPECT_LE(
-        smoke_host::MaxDifferenceFromDimmed(run.pictures[kMixZero][frame], run.inputs[frame], 1.0f),
-        kInputTolerance)
-        << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(
+        run.pictures[kMixZero][frame], smoke_host::DimmedInput(run.inputs[frame], 1.0f),
+        kInputTolerance, "smoke_mix_zero_frame" + std::to_string(frame)));
   }
   // The default instance beside it does draw smoke on these frames.
   EXPECT_GT(smoke_host::CountPuffs(run.pictures[kDefaults][7]), 0);
@@ -324,10 +324,9 @@ TEST_F(SmokeHostTest, FullFrameDrawsNoLineAndSmokesWhereverThereIsMotion) {
   // drawn besides the smoke: the dimmed input, with no line; the person scope
   // draws one.
   for (size_t frame = 0; frame < 2; ++frame) {
-    EXPECT_LE(smoke_host::MaxDifferenceFromDimmed(run.pictures[kFullFrame][frame],
-                                                  run.inputs[frame], kDefaultKeep),
-              kInputTolerance)
-        << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(
+        run.pictures[kFullFrame][frame], smoke_host::DimmedInput(run.inputs[frame], kDefaultKeep),
+        kInputTolerance, "smoke_full_frame_frame" + std::to_string(frame)));
     EXPECT_GE(CountOutlinePixels(run.pictures[kDefaults][frame], run.inputs[frame]), 60);
   }
   // Without spread or inertia every puff drifts right of its birth point, and
@@ -369,13 +368,8 @@ TEST_F(SmokeHostTest, InstancesInOneContextRenderTheirOwnPictures) {
   // The twin has the default instance's settings and renders right after the
   // Mix 0 instance on every frame.
   for (size_t frame = 0; frame < run.pictures[kTwin].size(); ++frame) {
-    float largest = 0.0f;
-    const auto& twin = run.pictures[kTwin][frame].rgba;
-    const auto& original = run.pictures[kDefaults][frame].rgba;
-    for (size_t i = 0; i < twin.size(); ++i) {
-      largest = std::max(largest, std::fabs(twin[i] - original[i]));
-    }
-    EXPECT_LE(largest, 1e-6f) << "frame " << frame;
+    EXPECT_TRUE(fxtest::PicturesMatch(run.pictures[kTwin][frame], run.pictures[kDefaults][frame],
+                                      1e-6f, "smoke_twin_frame" + std::to_string(frame)));
   }
   EXPECT_GT(smoke_host::CountPuffs(run.pictures[kTwin].back()), 0);
 }
@@ -389,7 +383,7 @@ TEST_F(SmokeHostTest, PictureAfterTwoSecondsOfWalking) {
   std::filesystem::create_directories(folder);
   std::string error;
   EXPECT_TRUE(hostkit::WritePng((folder / "smoke_walking_figure_2s.png").string(),
-                                smoke_host::ToStraight8(picture), &error))
+                                fxtest::ToStraight8(picture), &error))
       << error;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/ruzudazerevo/smoke_layer.h"
+#include "framework/texture_units.h"
 #include "sdk/fragment_program.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
@@ -28,8 +29,12 @@ constexpr int kTableW = 1920;
 constexpr int kTableH = 384;
 constexpr int kTileW = 640;
 constexpr int kTileH = 192;
-constexpr GLuint kInputUnit = 0, kMaskFieldUnit = 1, kMotionUnit = 3, kPreUnit = 4, kPhysUnit = 5,
-                 kPuffListUnit = 6, kSmokeLayerUnit = 7, kReadBackUnit = 8;
+// The framework's units for the input, the fields and the table; the puff
+// list, the smoke layer and read-backs on units the smoke programs leave free.
+constexpr GLuint kInputUnit = fx::units::kInput.unit, kMaskFieldUnit = fx::units::kMaskField.unit,
+                 kMotionUnit = fx::units::kMotionField.unit, kPreUnit = fx::units::kPre.unit,
+                 kPhysUnit = fx::units::kPhysField.unit, kPuffListUnit = 6, kSmokeLayerUnit = 7,
+                 kReadBackUnit = 8;
 
 // What an 8-bit output can show: the layer and the gather must agree to it.
 constexpr float kPictureTolerance = 2.0f / 255.0f;
@@ -167,11 +172,9 @@ class SmokePuffsTest : public ::testing::Test {
   }
 
   std::vector<float> DrawTable(const SmokeUniforms& u) {
-    sdk::ScopedShaderBinding use(pre_.GetGLID());
-    ruzudazerevo_test::SetSmokeUniforms(pre_, u);
-    pre_.Set("preTex", static_cast<int>(kPreUnit));
-    Bind(kPreUnit, 0);
-    return ruzudazerevo_test::DrawToFloatTarget(kTableW, kTableH);
+    return ruzudazerevo_test::DrawToFloatTarget(
+        pre_, kTableW, kTableH, {fx::Input(fx::units::kPre, 0)},
+        [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
   }
 
   // The puff pass with `table` (possibly none) on the table's unit.
@@ -205,12 +208,9 @@ class SmokePuffsTest : public ::testing::Test {
     if (count == 0) return std::vector<float>(static_cast<size_t>(u.width) * u.height * 4, 0.0f);
     records.insert(records.end(), generations.begin(), generations.end());
     const GLuint list = MakeFloatTexture(count, 2, records);
-    Bind(kPuffListUnit, list);
-    sdk::ScopedShaderBinding use(gather_.GetGLID());
-    ruzudazerevo_test::SetSmokeUniforms(gather_, u);
-    gather_.Set("puffList", static_cast<int>(kPuffListUnit));
-    std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(u.width, u.height);
-    Bind(kPuffListUnit, 0);
+    std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(
+        gather_, u.width, u.height, {{"puffList", kPuffListUnit, list}},
+        [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
     glDeleteTextures(1, &list);
     return picture;
   }
@@ -218,13 +218,12 @@ class SmokePuffsTest : public ::testing::Test {
   // The main program's picture with `layer` as its smoke layer.
   std::vector<float> DrawMain(const SmokeUniforms& u, const std::vector<float>& layer) {
     const GLuint texture = MakeFloatTexture(u.width, u.height, layer);
-    Bind(kSmokeLayerUnit, texture);
-    sdk::ScopedShaderBinding use(main_.GetGLID());
-    ruzudazerevo_test::SetSmokeUniforms(main_, u);
-    main_.Set("smokeLayer", static_cast<int>(kSmokeLayerUnit));
-    main_.Set("smokeLayerReady", 1.0f);
-    std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(u.width, u.height);
-    Bind(kSmokeLayerUnit, 0);
+    std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(
+        main_, u.width, u.height, {{"smokeLayer", kSmokeLayerUnit, texture}},
+        [&](sdk::ShaderProgram& program) {
+          ruzudazerevo_test::SetSmokeUniforms(program, u);
+          program.Set("smokeLayerReady", 1.0f);
+        });
     glDeleteTextures(1, &texture);
     return picture;
   }

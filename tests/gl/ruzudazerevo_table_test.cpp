@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/texture_units.h"
 #include "sdk/fragment_program.h"
-#include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/ruzudazerevo_gl_support.h"
 #include "tests/gl/ruzudazerevo_reference.h"
@@ -22,7 +22,6 @@ namespace ref = ruzudazerevo_ref;
 
 constexpr int kTableW = 1920;
 constexpr int kTableH = 384;
-constexpr int kInputUnit = 0, kMaskFieldUnit = 1, kMotionUnit = 3, kPreUnit = 4, kPhysUnit = 5;
 
 // Synthetic frame: the subject is the left half of the picture, motion history
 // is 1 in the lower half and 0 above, and the body moves at a constant
@@ -96,36 +95,19 @@ class SmokeTableTest : public ::testing::Test {
     return in;
   }
 
-  // Binds the synthetic fields (and, when given, a texture on the pre unit)
-  // for one draw of the current program.
-  std::vector<float> DrawWithFields(int width, int height, GLuint preUnitTexture) {
-    struct UnitTexture {
-      int unit;
-      GLuint texture;
-    };
-    const UnitTexture bindings[] = {{kInputUnit, input_},
-                                    {kMaskFieldUnit, maskField_},
-                                    {kMotionUnit, motion_},
-                                    {kPhysUnit, phys_},
-                                    {kPreUnit, preUnitTexture}};
-    for (const UnitTexture& b : bindings) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
-      glBindTexture(GL_TEXTURE_2D, b.texture);
-    }
-    std::vector<float> texels = ruzudazerevo_test::DrawToFloatTarget(width, height);
-    for (const UnitTexture& b : bindings) {
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.unit));
-      glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    return texels;
-  }
-
+  // The pre pass over the synthetic fields, its own unit empty as in the
+  // framework's pre pass.
   std::vector<float> DrawTable(const SmokeUniforms& u) {
-    sdk::ScopedShaderBinding use(pre_.GetGLID());
-    ruzudazerevo_test::SetSmokeUniforms(pre_, u);
-    pre_.Set("preTexel", 1.0f / kTableW, 1.0f / kTableH);
-    return DrawWithFields(kTableW, kTableH, 0);
+    namespace units = fx::units;
+    return ruzudazerevo_test::DrawToFloatTarget(
+        pre_, kTableW, kTableH,
+        {fx::Input(units::kInput, input_), fx::Input(units::kMaskField, maskField_),
+         fx::Input(units::kMotionField, motion_), fx::Input(units::kPhysField, phys_),
+         fx::Input(units::kPre, 0)},
+        [&](sdk::ShaderProgram& program) {
+          ruzudazerevo_test::SetSmokeUniforms(program, u);
+          program.Set("preTexel", 1.0f / kTableW, 1.0f / kTableH);
+        });
   }
 
   sdk::ShaderProgram pre_;

@@ -1,6 +1,8 @@
 // Instances in two GL contexts that share no objects, frames alternating
 // between them; then the first context and its instance go away and the
-// second keeps drawing, its pass times reported.
+// second keeps drawing, its pass times reported. Underneath, each context's
+// resources (programs, pooled targets, pass-time queries) are its own, and
+// the last use of a context releases what it kept.
 //
 // CTest runs this suite in a process that starts with FX_DEMO_CLOCK (the two
 // pictures are compared) and FX_PASS_TIMES (the report is checked).
@@ -11,8 +13,17 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "diagnostics/pass_timers.h"
+#include "framework/render_target_pool.h"
+#include "sdk/fullscreen_quad.h"
+#include "sdk/gl_context_resources.h"
+#include "sdk/pass_drawing.h"
+#include "sdk/program_cache.h"
+#include "sdk/shader_program.h"
 #include "tests/gl/picture_check.h"
+#include "tests/gl/shared_gl_context.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/headless_gl_context.h"
 #include "tools/hostkit/host_framebuffer.h"
@@ -102,6 +113,130 @@ TEST(TwoContexts, BothDrawAndTheSecondOutlivesTheFirst) {
   EXPECT_NE(printed.find("passes ms:"), std::string::npos)
       << "pass times in the second context: " << printed;
   second.Destroy(host);
+}
+
+constexpr char kVertex[] =
+    "#version 410 core\nlayout(location = 0) in vec4 vPosition;\n"
+    "void main() { gl_Position = vPosition; }\n";
+constexpr char kFragment[] =
+    "#version 410 core\nuniform vec4 colour;\nout vec4 c;\nvoid main() { c = colour; }\n";
+
+// What one context holds through the plug-in's own layers, as an instance
+// holds it: a use of the context, a cached program, a pooled target and the
+// pass-time queries.
+struct ContextShare {
+  std::unique_ptr<hostkit::HeadlessGLContext> context;
+  sdk::GLContextUse use;
+  sdk::ShaderProgram program;
+  fx::PoolReference pooled;
+  sdk::FullscreenQuad quad;
+
+  bool Make() {
+    std::string error;
+    context = hostkit::HeadlessGLContext::Create(&error);
+    if (!context) {
+      ADD_FAILURE() << "no GL context: " << error;
+      return false;
+    }
+    return use.Acquire() && program.Compile(kVertex, kFragment) && pooled.Acquire(32, 16) &&
+           quad.Initialise();
+  }
+
+  diagnostics::PassQueries& Queries() { return use.Resources()->Get<diagnostics::PassQueries>(); }
+
+  // The pooled target filled by the cached program with (red, 1 - red, 0,
+  // 1); its centre texel back.
+  std::vector<float> Draw(float red) {
+    const sdk::RenderTarget& target = *pooled.Target();
+    sdk::DrawPass(quad, program, target, {},
+                  [&](sdk::ShaderProgram& p) { p.Set("colour", red, 1.0f - red, 0.0f, 1.0f); });
+    std::vector<float> texel(4);
+    sdk::ScopedFramebufferBinding binding(target.FramebufferId());
+    glReadPixels(16, 8, 1, 1, GL_RGBA, GL_FLOAT, texel.data());
+    return texel;
+  }
+
+  // GL teardown of everything the share holds, in its own context.
+  void Release() {
+    context->MakeCurrent();
+    quad.Release();
+    pooled.Release();
+    program.Release();
+    use.Release();
+  }
+};
+
+TEST(TwoContexts, EachContextKeepsItsOwnResourcesAndReleasesThemWithItsLastUse) {
+  ASSERT_TRUE(fxtest::UseSharedGLContext());  // loads the GL entry points
+  const size_t ownersBefore = sdk::GLContextResources::Count();
+  const size_t compiledBefore = sdk::ProgramCompileCount();
+  ContextShare first;
+  ContextShare second;
+  ASSERT_TRUE(first.Make());
+  ASSERT_TRUE(second.Make());
+
+  EXPECT_NE(first.use.Resources(), second.use.Resources());
+  EXPECT_EQ(sdk::GLContextResources::Count(), ownersBefore + 2);
+  EXPECT_EQ(sdk::ProgramCompileCount(), compiledBefore + 2) << "one program per context";
+  EXPECT_EQ(first.pooled.ShareCount(), 1);
+  EXPECT_EQ(second.pooled.ShareCount(), 1);
+  EXPECT_NE(first.pooled.Target(), second.pooled.Target());
+
+  // Both contexts time their groups on queries of their own.
+  std::vector<std::string> reports;
+  diagnostics::PassTimers timers(true, [&](std::string_view line) { reports.emplace_back(line); });
+  for (ContextShare* share : {&first, &second}) {
+    share->context->MakeCurrent();
+    diagnostics::PassSection timing(diagnostics::PassGroup::kMain, &share->Queries(), timers);
+    EXPECT_EQ(share->Draw(1.0f)[0], 1.0f);
+    GLint running = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
+    EXPECT_NE(running, 0) << "the main group is timed in this context";
+    timing.Report();
+    EXPECT_TRUE(share->Queries().Made());
+  }
+
+  // A reference acquired again while the second context is current takes
+  // that context's target; the first context's stays there, undeleted.
+  first.context->MakeCurrent();
+  const GLuint firstFramebuffer = first.pooled.Target()->FramebufferId();
+  GLuint firstQuery = 0;
+  {
+    diagnostics::PassSection timing(diagnostics::PassGroup::kStab, &first.Queries(), timers);
+    GLint running = 0;
+    glGetQueryiv(GL_TIME_ELAPSED, GL_CURRENT_QUERY, &running);
+    firstQuery = static_cast<GLuint>(running);
+    timing.Report();
+  }
+  second.context->MakeCurrent();
+  ASSERT_TRUE(first.pooled.Acquire(32, 16));
+  EXPECT_EQ(first.pooled.Target(), second.pooled.Target());
+  EXPECT_EQ(second.pooled.ShareCount(), 2);
+  first.pooled.Release();
+  first.context->MakeCurrent();
+  EXPECT_TRUE(glIsFramebuffer(firstFramebuffer));
+  EXPECT_TRUE(glIsQuery(firstQuery));
+
+  // The first context's last use releases what it kept there.
+  first.Release();
+  first.context->MakeCurrent();
+  EXPECT_FALSE(glIsFramebuffer(firstFramebuffer)) << "the stranded pooled target";
+  EXPECT_FALSE(glIsQuery(firstQuery)) << "the pass-time queries";
+  EXPECT_EQ(sdk::GLContextResources::Count(), ownersBefore + 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  first.context.reset();
+
+  // The second goes on drawing with its own program into its own target.
+  second.context->MakeCurrent();
+  EXPECT_TRUE(glIsProgram(second.program.GetGLID()));
+  const std::vector<float> texel = second.Draw(0.0f);
+  EXPECT_EQ(texel[0], 0.0f);
+  EXPECT_EQ(texel[1], 1.0f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  second.Release();
+  EXPECT_EQ(sdk::GLContextResources::Count(), ownersBefore);
+  second.context.reset();
+  EXPECT_TRUE(fxtest::UseSharedGLContext());
 }
 
 }  // namespace

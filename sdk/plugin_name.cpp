@@ -1,8 +1,8 @@
-#include "diagnostics/log_plugin_name.h"
+#include "sdk/plugin_name.h"
 
 #include <mutex>
 
-namespace diagnostics {
+namespace sdk {
 namespace {
 
 struct RegisteredName {
@@ -18,16 +18,16 @@ RegisteredName& Registered() {
 
 }  // namespace
 
-void SetLogPluginName(std::string_view name) {
+void SetPluginName(std::string_view name) {
   RegisteredName& registered = Registered();
   std::lock_guard<std::mutex> lock(registered.mutex);
   registered.name = std::string(name);
 }
 
-std::string LogPluginName() {
+std::string PluginName() {
   RegisteredName& registered = Registered();
   std::lock_guard<std::mutex> lock(registered.mutex);
   return registered.name;
 }
 
-}  // namespace diagnostics
+}  // namespace sdk
