@@ -21,7 +21,88 @@ void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
 
+// Blending for the piece layers: draw buffer 0 premultiplied "over", draw
+// buffer 1 adding its colour and keeping the larger alpha; undone at the end.
+class ScopedLayerBlending {
+ public:
+  ScopedLayerBlending() {
+    glEnable(GL_BLEND);
+    glBlendEquationi(0, GL_FUNC_ADD);
+    glBlendFunci(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquationSeparatei(1, GL_FUNC_ADD, GL_MAX);
+    glBlendFunci(1, GL_ONE, GL_ONE);
+  }
+  ~ScopedLayerBlending() {
+    glDisable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ZERO);
+  }
+  ScopedLayerBlending(const ScopedLayerBlending&) = delete;
+  ScopedLayerBlending& operator=(const ScopedLayerBlending&) = delete;
+};
+
+// The share of a piece drawn as glow, as the piece programs take it: lights
+// and sparks glow whole, clouds by mAdditive, the other shapes not at all.
+float GlowShare(const Material& material) {
+  if (material.mShape == 5 || material.mShape == 6) return 1.0f;
+  return material.mShape == 4 ? material.mAdditive : 0.0f;
+}
+
+// The pieces into the layers of the bound layer framebuffer, in three passes
+// of one instance per piece: those in front of the picture, those behind,
+// and the floor shadows. Each pass sends its two outputs to its own layers,
+// and none to a layer its shape leaves empty.
+void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                     const StateSet& state, const sdk::RenderTarget& reach,
+                     const Material& material, const RenderInputs& in) {
+  sdk::ScopedShaderBinding shader(program.GetGLID());
+  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
+                                         {"atlasTex", 1, state.atlas.TextureId()},
+                                         {"s0Tex", 2, state.stages[0].TextureId()},
+                                         {"s1Tex", 3, state.stages[1].TextureId()},
+                                         {"s2Tex", 4, state.stages[2].TextureId()},
+                                         {"s3Tex", 5, state.stages[3].TextureId()},
+                                         {"reachTex", 6, reach.TextureId()}});
+  SetLookUniforms(program, material, in);
+  SetTileUniforms(program, in);
+  const float glowShare = GlowShare(material);
+  const auto over = [&](PieceLayer layer) {
+    return glowShare < 1.0f ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
+  };
+  const auto glow = [&](PieceLayer layer) {
+    return glowShare > 0.0f ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
+  };
+  struct Pass {
+    int layerPass;
+    GLenum over;
+    GLenum glow;
+  };
+  const Pass passes[] = {
+      {0, over(kFrontLayer), glow(kGlowFrontLayer)},
+      {1, over(kBackLayer), glow(kGlowBackLayer)},
+      {2, GL_NONE, GL_COLOR_ATTACHMENT0 + kGlowFrontLayer},
+  };
+  ScopedLayerBlending blending;
+  for (const Pass& pass : passes) {
+    const GLenum buffers[2] = {pass.over, pass.glow};
+    glDrawBuffers(2, buffers);
+    program.Set("layerPass", pass.layerPass);
+    quad.DrawInstances(kPieceCount);
+  }
+}
+
 }  // namespace
+
+void SetLookUniforms(sdk::ShaderProgram& program, const Material& material,
+                     const RenderInputs& in) {
+  SetReachUniforms(program, material, in);
+  program.Set("ptime", in.time);
+  program.Set("mLife", material.mLife);
+  program.Set("mTwinkle", material.mTwinkle);
+  program.Set("mAdditive", material.mAdditive);
+  program.Set("mQuant", material.mQuant);
+  program.Set("mFlutW", material.mFlutW);
+}
 
 int BinCount(int pixels) { return (pixels + kBinPixels - 1) / kBinPixels; }
 
@@ -100,30 +181,39 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
 }
 
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
-                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
+                  const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+                  const PieceLayers& layers, const Material& material, const RenderInputs& in) {
+  const GLsizei tileCount = bins.Width() * bins.Height();
+  {
+    sdk::ScopedFramebufferBinding framebuffer(layers.FramebufferId());
+    sdk::ScopedViewport viewport;
+    glViewport(0, 0, layers.Width(), layers.Height());
+    {
+      const GLenum all[kLayerCount] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+                                       GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
+      glDrawBuffers(kLayerCount, all);
+      sdk::ScopedShaderBinding shader(programs.clearLayers.GetGLID());
+      sdk::ScopedPassInputs inputs(programs.clearLayers, {{"binTex", 0, bins.TextureId()}});
+      SetTileUniforms(programs.clearLayers, in);
+      quad.DrawInstances(tileCount);
+    }
+    DrawPieceLayers(quad, programs.Pieces(material.mShape), state, reach, material, in);
+  }
   {
     sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
     sdk::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
     quad.Draw();
   }
-  sdk::ShaderProgram& program = programs.Render(material.mShape);
-  sdk::ScopedShaderBinding shader(program.GetGLID());
-  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
-                                         {"atlasTex", 1, state.atlas.TextureId()},
-                                         {"s0Tex", 2, state.stages[0].TextureId()},
-                                         {"s1Tex", 3, state.stages[1].TextureId()},
-                                         {"s2Tex", 4, state.stages[2].TextureId()},
-                                         {"s3Tex", 5, state.stages[3].TextureId()},
-                                         {"binTex", 6, bins.TextureId()}});
-  SetReachUniforms(program, material, in);
-  SetTileUniforms(program, in);
-  program.Set("ptime", in.time);
-  program.Set("mLife", material.mLife);
-  program.Set("mTwinkle", material.mTwinkle);
-  program.Set("mAdditive", material.mAdditive);
-  program.Set("mQuant", material.mQuant);
-  program.Set("mFlutW", material.mFlutW);
-  quad.DrawInstances(bins.Width() * bins.Height());
+  sdk::ShaderProgram& composite = programs.composite;
+  sdk::ScopedShaderBinding shader(composite.GetGLID());
+  sdk::ScopedPassInputs inputs(composite, {{"fxTex", 0, in.picture},
+                                           {"frontTex", 1, layers.TextureId(kFrontLayer)},
+                                           {"backTex", 2, layers.TextureId(kBackLayer)},
+                                           {"glowFrontTex", 3, layers.TextureId(kGlowFrontLayer)},
+                                           {"glowBackTex", 4, layers.TextureId(kGlowBackLayer)},
+                                           {"binTex", 5, bins.TextureId()}});
+  SetTileUniforms(composite, in);
+  quad.DrawInstances(tileCount);
 }
 
 }  // namespace debris

@@ -8,6 +8,7 @@
 #include "debris/debris_programs.h"
 #include "debris/debris_state.h"
 #include "debris/material_table.h"
+#include "debris/piece_layers.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
@@ -53,6 +54,9 @@ struct RenderInputs {
   int outputHeight = 0;
 };
 
+// The uniforms a program that works out pieces' looks reads.
+void SetLookUniforms(sdk::ShaderProgram& program, const Material& material, const RenderInputs& in);
+
 // What each piece can reach: kPieceCount x kReachRows texels, RGBA32F.
 constexpr int kReachRows = 3;
 
@@ -62,10 +66,13 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
                const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
                const Material& material, const RenderInputs& in);
 
-// Draws the picture with the listed pieces into the bound framebuffer over the
-// current viewport, replacing what was there: the picture everywhere, then
-// the render over the tiles that list pieces.
+// Draws the picture with the pieces into the bound framebuffer over the
+// current viewport, replacing what was there: the pieces into `layers`
+// (cleared over the tiles that list pieces), then the picture everywhere and
+// the picture composited with the layers over those tiles. `reach` and
+// `bins` are what BinPieces left; `layers` has the viewport's size.
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
-                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in);
+                  const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+                  const PieceLayers& layers, const Material& material, const RenderInputs& in);
 
 }  // namespace debris
