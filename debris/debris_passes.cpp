@@ -41,17 +41,30 @@ class ScopedLayerBlending {
   ScopedLayerBlending& operator=(const ScopedLayerBlending&) = delete;
 };
 
-// The share of a piece drawn as glow, as the piece programs take it: lights
-// and sparks glow whole, clouds by mAdditive, the other shapes not at all.
-float GlowShare(const Material& material) {
-  if (material.mShape == 5 || material.mShape == 6) return 1.0f;
-  return material.mShape == 4 ? material.mAdditive : 0.0f;
+// Which layers a material's pieces draw into: the over layers unless they
+// glow whole (lights and sparks), the glow layers when they glow at all
+// (those and the clouds, by mAdditive), as the piece programs take it. The
+// glow in front always holds the floor shadow.
+struct LayerUse {
+  bool over;
+  bool glow;
+};
+
+LayerUse LayersOf(const Material& material) {
+  float glowShare = 0.0f;
+  if (material.mShape == 5 || material.mShape == 6) glowShare = 1.0f;
+  if (material.mShape == 4) glowShare = material.mAdditive;
+  return {glowShare < 1.0f, glowShare > 0.0f};
+}
+
+GLenum Attachment(PieceLayer layer, bool used) {
+  return used ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
 }
 
 // The pieces into the layers of the bound layer framebuffer, in three passes
 // of one instance per piece: those in front of the picture, those behind,
 // and the floor shadows. Each pass sends its two outputs to its own layers,
-// and none to a layer its shape leaves empty.
+// and none to a layer the material leaves empty.
 void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
                      const StateSet& state, const sdk::RenderTarget& reach,
                      const Material& material, const RenderInputs& in) {
@@ -65,22 +78,16 @@ void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& progra
                                          {"reachTex", 6, reach.TextureId()}});
   SetLookUniforms(program, material, in);
   SetTileUniforms(program, in);
-  const float glowShare = GlowShare(material);
-  const auto over = [&](PieceLayer layer) {
-    return glowShare < 1.0f ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
-  };
-  const auto glow = [&](PieceLayer layer) {
-    return glowShare > 0.0f ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
-  };
+  const LayerUse use = LayersOf(material);
   struct Pass {
     int layerPass;
     GLenum over;
     GLenum glow;
   };
   const Pass passes[] = {
-      {0, over(kFrontLayer), glow(kGlowFrontLayer)},
-      {1, over(kBackLayer), glow(kGlowBackLayer)},
-      {2, GL_NONE, GL_COLOR_ATTACHMENT0 + kGlowFrontLayer},
+      {0, Attachment(kFrontLayer, use.over), Attachment(kGlowFrontLayer, use.glow)},
+      {1, Attachment(kBackLayer, use.over), Attachment(kGlowBackLayer, use.glow)},
+      {2, GL_NONE, Attachment(kGlowFrontLayer, true)},
   };
   ScopedLayerBlending blending;
   for (const Pass& pass : passes) {
@@ -184,14 +191,16 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                   const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
                   const PieceLayers& layers, const Material& material, const RenderInputs& in) {
   const GLsizei tileCount = bins.Width() * bins.Height();
+  const LayerUse use = LayersOf(material);
   {
     sdk::ScopedFramebufferBinding framebuffer(layers.FramebufferId());
     sdk::ScopedViewport viewport;
     glViewport(0, 0, layers.Width(), layers.Height());
     {
-      const GLenum all[kLayerCount] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
-                                       GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3};
-      glDrawBuffers(kLayerCount, all);
+      const GLenum used[kLayerCount] = {
+          Attachment(kFrontLayer, use.over), Attachment(kBackLayer, use.over),
+          Attachment(kGlowFrontLayer, true), Attachment(kGlowBackLayer, use.glow)};
+      glDrawBuffers(kLayerCount, used);
       sdk::ScopedShaderBinding shader(programs.clearLayers.GetGLID());
       sdk::ScopedPassInputs inputs(programs.clearLayers, {{"binTex", 0, bins.TextureId()}});
       SetTileUniforms(programs.clearLayers, in);
@@ -213,6 +222,8 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                                            {"glowBackTex", 4, layers.TextureId(kGlowBackLayer)},
                                            {"binTex", 5, bins.TextureId()}});
   SetTileUniforms(composite, in);
+  composite.Set("drawsOver", use.over ? 1 : 0);
+  composite.Set("glows", use.glow ? 1 : 0);
   quad.DrawInstances(tileCount);
 }
 
