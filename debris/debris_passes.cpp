@@ -54,7 +54,7 @@ LayerUse LayersOf(const Material& material) {
   float glowShare = 0.0f;
   if (material.mShape == 5 || material.mShape == 6) glowShare = 1.0f;
   if (material.mShape == 4) glowShare = material.mAdditive;
-  return {glowShare < 1.0f, glowShare > 0.0f};
+  return {glowShare<1.0f, glowShare> 0.0f};
 }
 
 GLenum Attachment(PieceLayer layer, bool used) {

@@ -1,6 +1,6 @@
-// The debris passes, each a full-screen draw of one debris program: the four
-// simulation stages, the atlas, the binning of pieces into screen tiles and
-// the render that draws the final picture.
+// The debris passes: the four simulation stages, the atlas, the reach of
+// every piece and its binning into screen tiles, and the render that draws
+// the pieces into float layers and composites them with the picture.
 #pragma once
 
 #include <GL/glew.h>
@@ -15,8 +15,8 @@
 
 namespace debris {
 
-// The render visits, for each tile of kBinPixels x kBinPixels output pixels,
-// only the pieces the bin pass listed for it.
+// The render clears and composites only the tiles of kBinPixels x kBinPixels
+// output pixels that the bin pass lists pieces for.
 constexpr int kBinPixels = 16;
 int BinCount(int pixels);
 

@@ -1,13 +1,15 @@
 // The layers the pieces are drawn into before they are composited with the
-// picture: one framebuffer with four float textures of the output size,
-// front, back, glow in front (floor shadow in alpha) and glow behind. Only
-// the tiles that list pieces are ever cleared, drawn and read. Move-only by
-// way of its members; Release() is the only path that deletes it.
+// picture: one framebuffer drawing into the textures of four float targets
+// of the output size, front, back, glow in front (floor shadow in alpha) and
+// glow behind. Only the tiles that list pieces are ever cleared and read.
+// Release() is the only path that deletes it.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <array>
+
+#include "sdk/render_target.h"
 
 namespace debris {
 
@@ -26,15 +28,13 @@ class PieceLayers {
 
   bool Exists() const { return framebuffer_ != 0; }
   GLuint FramebufferId() const { return framebuffer_; }
-  GLuint TextureId(PieceLayer layer) const { return textures_[layer]; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  GLuint TextureId(PieceLayer layer) const { return layers_[layer].TextureId(); }
+  int Width() const { return layers_[0].Width(); }
+  int Height() const { return layers_[0].Height(); }
 
  private:
   GLuint framebuffer_ = 0;
-  std::array<GLuint, kLayerCount> textures_ = {};
-  int width_ = 0;
-  int height_ = 0;
+  std::array<sdk::RenderTarget, kLayerCount> layers_;
 };
 
 }  // namespace debris
