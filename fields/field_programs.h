@@ -11,12 +11,17 @@ struct FieldPrograms {
   sdk::ShaderProgram blur;
   sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
+  // The physics for tiles whose flow windows see no signal, and the pass
+  // that finds those tiles.
+  sdk::ShaderProgram physicsQuietWindow;
+  sdk::ShaderProgram flowTiles;
   sdk::ShaderProgram fieldStabiliser;
   sdk::ShaderProgram inertiaLowpass;
 
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
-         {&mask, &blur, &motion, &physics, &fieldStabiliser, &inertiaLowpass}) {
+         {&mask, &blur, &motion, &physics, &physicsQuietWindow, &flowTiles,
+          &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

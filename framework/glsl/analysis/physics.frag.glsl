@@ -12,6 +12,13 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
+//   flowTiles   sampler2D  unit 3; r 1 where a tile's flow windows see the tracked signal
+//   flowTileSize int       tile edge in field texels
+//   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the sums of a window that sees no signal
+// The field is drawn twice with this text: the full program draws the tiles whose windows see
+// the signal, the QUIET_FLOW_WINDOW variant the others with every window sum 0. The sums are
+// exactly the +0 the full window would give there, and a uniform rather than a constant, so
+// the compiler cannot fold them and the rest is the same arithmetic as the full program's.
 
 in vec2 uv;
 layout(location = 0) out vec4 springOut;
@@ -24,6 +31,11 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
+uniform sampler2D flowTiles;
+uniform int flowTileSize;
+#ifdef QUIET_FLOW_WINDOW
+uniform float quietWindowSum;
+#endif
 
 // The tracked signal: the soft mask plus a quarter of the luma.
 float signalAt(vec2 q) {
@@ -32,11 +44,23 @@ float signalAt(vec2 q) {
 }
 
 void main() {
+  // Discarded early so that a block of quiet pixels skips the rest at once.
+  bool windowSeesSignal = texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
+#ifdef QUIET_FLOW_WINDOW
+  if (windowSeesSignal) discard;
+#else
+  if (!windowSeesSignal) discard;
+#endif
+
   vec4 field = texture(fieldTex, uv);
   vec4 prevPos = texture(physTex, uv);
   vec4 prevVel = texture(physVTex, uv);
   vec2 e = fieldTexel;
 
+#ifdef QUIET_FLOW_WINDOW
+  float sxx = quietWindowSum, sxy = quietWindowSum, syy = quietWindowSum, sxt = quietWindowSum,
+        syt = quietWindowSum;
+#else
   // Lucas-Kanade least squares over a Gaussian-weighted 5 x 5 window.
   float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
   for (int j = -2; j <= 2; ++j) {
@@ -55,6 +79,7 @@ void main() {
       syt += grad.y * temporal * w;
     }
   }
+#endif
 
   // Regularised solve; speeds below 0.03 uv/s are keying or sensor noise, not motion.
   float tr = sxx + syy;
