@@ -37,9 +37,8 @@ inline constexpr SamplerUnit kPhysicsMaskField{"fieldTex", 0};
 inline constexpr SamplerUnit kPhysicsPosition{"physTex", 1};
 inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};
 inline constexpr SamplerUnit kPhysicsFlowTiles{"flowTiles", 3};
-// Flow window tiles: what the physics reads now and the signal it holds.
+// Flow window tiles: the mask field the physics reads.
 inline constexpr SamplerUnit kTilesMaskField{"fieldTex", 0};
-inline constexpr SamplerUnit kTilesPhysicsVelocity{"physVTex", 1};
 // Inertia low-pass: the position target just written.
 inline constexpr SamplerUnit kLowpassPosition{"physTex", 0};
 }  // namespace units

@@ -12,10 +12,8 @@ bool FlowWindowTiles::Create(Size fieldSize) {
 }
 
 void FlowWindowTiles::Run(const FrameContext& frame, sdk::ShaderProgram& program,
-                          GLuint maskField, GLuint previousVelocity) {
-  DrawPass(*frame.quad, program, tiles_,
-           {Input(units::kTilesMaskField, maskField),
-            Input(units::kTilesPhysicsVelocity, previousVelocity)},
+                          GLuint maskField) {
+  DrawPass(*frame.quad, program, tiles_, {Input(units::kTilesMaskField, maskField)},
            [](sdk::ShaderProgram& p) { p.Set("flowTileSize", kTileSize); });
 }
 

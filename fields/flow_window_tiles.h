@@ -1,8 +1,9 @@
-// Which tiles of the physics field have an optical-flow window that sees the
-// tracked signal. Away from the subject the mask field is exactly 0, so the
-// windows' sums are exactly 0 there: the physics evaluates the window only on
-// the tiles marked here and takes the sums as 0 on the others, with the same
-// result texel for texel.
+// Which tiles of the physics field hold a texel whose optical-flow
+// measurement can count. Away from the subject the mask field is 0 or a
+// vanishing trail, too faint for the measurement's confidence to leave 0, and
+// then the measurement drops out of the velocity: the physics evaluates the
+// flow window only on the tiles marked here and takes its sums as 0 on the
+// others, with the same velocity texel for texel.
 #pragma once
 
 #include <GL/glew.h>
@@ -25,10 +26,8 @@ class FlowWindowTiles {
   void Release() { tiles_.Release(); }
   bool Exists() const { return tiles_.Exists(); }
 
-  // Marks the tiles from the mask field the physics reads now and the
-  // previous signal it holds in its velocity target.
-  void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
-           GLuint previousVelocity);
+  // Marks the tiles from the mask field the physics reads now.
+  void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField);
 
   // r 1 on tiles whose windows must be evaluated, 0 on quiet tiles.
   GLuint Texture() const { return tiles_.TextureId(); }

@@ -53,9 +53,9 @@ void PhysicsFieldStep::Release() {
 
 void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
-  flowTiles_.Run(frame, programs.flowTiles, maskField, velocity_.Newer().TextureId());
+  flowTiles_.Run(frame, programs.flowTiles, maskField);
   // Each texel is drawn by exactly one of the two: the full program on the
-  // tiles whose windows see the signal, the quiet one on the others. One index
+  // tiles where the flow measurement can count, the quiet one on the others. One index
   // names the newer target of both pairs, so the older velocity target's
   // framebuffer also holds the older position target.
   for (sdk::ShaderProgram* program : {&programs.physics, &programs.physicsQuietWindow}) {

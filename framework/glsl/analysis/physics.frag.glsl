@@ -12,13 +12,14 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
-//   flowTiles   sampler2D  unit 3; r 1 where a tile's flow windows see the tracked signal
+//   flowTiles   sampler2D  unit 3; r 1 on tiles where the flow measurement can count
 //   flowTileSize int       tile edge in field texels
-//   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the sums of a window that sees no signal
-// The field is drawn twice with this text: the full program draws the tiles whose windows see
-// the signal, the QUIET_FLOW_WINDOW variant the others with every window sum 0. The sums are
-// exactly the +0 the full window would give there, and a uniform rather than a constant, so
-// the compiler cannot fold them and the rest is the same arithmetic as the full program's.
+//   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the window sums of the quiet tiles
+// The field is drawn twice with this text: the full program draws the tiles where the flow
+// measurement can count, the QUIET_FLOW_WINDOW variant the others with every window sum 0.
+// There the measurement's confidence is 0 whatever the sums, so the velocity is the same; the
+// sums come from a uniform rather than a constant so that the compiler cannot fold them, and
+// the rest is the same arithmetic as the full program's.
 
 in vec2 uv;
 layout(location = 0) out vec4 springOut;
@@ -45,11 +46,12 @@ float signalAt(vec2 q) {
 
 void main() {
   // Discarded early so that a block of quiet pixels skips the rest at once.
-  bool windowSeesSignal = texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
+  bool measurementCounts =
+      texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
 #ifdef QUIET_FLOW_WINDOW
-  if (windowSeesSignal) discard;
+  if (measurementCounts) discard;
 #else
-  if (!windowSeesSignal) discard;
+  if (!measurementCounts) discard;
 #endif
 
   vec4 field = texture(fieldTex, uv);
