@@ -19,9 +19,8 @@ struct FieldPrograms {
   sdk::ShaderProgram inertiaLowpass;
 
   void ReleaseAll() {
-    for (sdk::ShaderProgram* program :
-         {&mask, &blur, &motion, &physics, &physicsQuietWindow, &flowTiles,
-          &fieldStabiliser, &inertiaLowpass}) {
+    for (sdk::ShaderProgram* program : {&mask, &blur, &motion, &physics, &physicsQuietWindow,
+                                        &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }
