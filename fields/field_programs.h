@@ -11,8 +11,8 @@ struct FieldPrograms {
   sdk::ShaderProgram blur;
   sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
-  // The physics for tiles whose flow windows see no signal, and the pass
-  // that finds those tiles.
+  // The physics for tiles where the flow measurement cannot count, and the
+  // pass that finds those tiles.
   sdk::ShaderProgram physicsQuietWindow;
   sdk::ShaderProgram flowTiles;
   sdk::ShaderProgram fieldStabiliser;
