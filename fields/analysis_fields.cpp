@@ -41,7 +41,7 @@ void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, boo
   }
 
   interval_.Update(frame.hostTime);
-  physics_.Run(frame, programs.physics, mask_.Texture(), interval_.Seconds(), standard.inertia);
+  physics_.Run(frame, programs, mask_.Texture(), interval_.Seconds(), standard.inertia);
   if (genericInertia && frame.inertiaLowpassWanted && standard.inertia > 0.0f &&
       physics_.HasInertiaField()) {
     physics_.RunInertiaLowpass(frame, programs.inertiaLowpass);

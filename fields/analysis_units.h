@@ -36,6 +36,9 @@ inline constexpr SamplerUnit kRevealHistory{"histTex", 2};
 inline constexpr SamplerUnit kPhysicsMaskField{"fieldTex", 0};
 inline constexpr SamplerUnit kPhysicsPosition{"physTex", 1};
 inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};
+inline constexpr SamplerUnit kPhysicsFlowTiles{"flowTiles", 3};
+// Flow window tiles: the mask field the physics reads.
+inline constexpr SamplerUnit kTilesMaskField{"fieldTex", 0};
 // Inertia low-pass: the position target just written.
 inline constexpr SamplerUnit kLowpassPosition{"physTex", 0};
 }  // namespace units

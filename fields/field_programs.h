@@ -11,12 +11,16 @@ struct FieldPrograms {
   sdk::ShaderProgram blur;
   sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
+  // The physics for tiles where the flow measurement cannot count, and the
+  // pass that finds those tiles.
+  sdk::ShaderProgram physicsQuietWindow;
+  sdk::ShaderProgram flowTiles;
   sdk::ShaderProgram fieldStabiliser;
   sdk::ShaderProgram inertiaLowpass;
 
   void ReleaseAll() {
-    for (sdk::ShaderProgram* program :
-         {&mask, &blur, &motion, &physics, &fieldStabiliser, &inertiaLowpass}) {
+    for (sdk::ShaderProgram* program : {&mask, &blur, &motion, &physics, &physicsQuietWindow,
+                                        &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

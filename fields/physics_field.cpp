@@ -28,6 +28,7 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   for (int index : {0, 1}) {
     made = made && AttachSecondOutput(velocity_[index], position_[index]);
   }
+  made = made && flowTiles_.Create(size);
   // The inertia field is written before it is read, so it is not cleared.
   if (made && withInertiaField) made = inertia_.Create(size.width, size.height, GL_RGBA16F);
   if (!made) {
@@ -47,22 +48,31 @@ void PhysicsFieldStep::Release() {
   velocity_.Release();
   position_.Release();
   inertia_.Release();
+  flowTiles_.Release();
 }
 
-void PhysicsFieldStep::Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
+void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
-  // One index names the newer target of both pairs, so the older velocity
-  // target's framebuffer also holds the older position target.
-  DrawPass(*frame.quad, program, velocity_.Older(),
-           {Input(units::kPhysicsMaskField, maskField),
-            Input(units::kPhysicsPosition, position_.Newer().TextureId()),
-            Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-             p.Set("dt", frameInterval);
-             p.Set("warm", warmUp_.Uniform());
-             p.Set("inertia", inertia);
-           });
+  flowTiles_.Run(frame, programs.flowTiles, maskField);
+  // Each texel is drawn by exactly one of the two: the full program on the
+  // tiles where the flow measurement can count, the quiet one on the others. One index
+  // names the newer target of both pairs, so the older velocity target's
+  // framebuffer also holds the older position target.
+  for (sdk::ShaderProgram* program : {&programs.physics, &programs.physicsQuietWindow}) {
+    DrawPass(*frame.quad, *program, velocity_.Older(),
+             {Input(units::kPhysicsMaskField, maskField),
+              Input(units::kPhysicsPosition, position_.Newer().TextureId()),
+              Input(units::kPhysicsVelocity, velocity_.Newer().TextureId()),
+              Input(units::kPhysicsFlowTiles, flowTiles_.Texture())},
+             [&](sdk::ShaderProgram& p) {
+               p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+               p.Set("dt", frameInterval);
+               p.Set("warm", warmUp_.Uniform());
+               p.Set("inertia", inertia);
+               p.Set("flowTileSize", FlowWindowTiles::kTileSize);
+               p.Set("quietWindowSum", 0.0f);
+             });
+  }
   position_.Flip();
   velocity_.Flip();
   warmUp_.Step();

@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include "fields/field_programs.h"
+#include "fields/flow_window_tiles.h"
 #include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
 #include "sdk/ping_pong.h"
@@ -20,14 +22,15 @@ class PhysicsFieldStep {
   bool Create(Size size, bool withInertiaField);
   void Release();
   bool Exists(bool withInertiaField) const {
-    return position_.BothExist() && velocity_.BothExist() &&
+    return position_.BothExist() && velocity_.BothExist() && flowTiles_.Exists() &&
            (!withInertiaField || inertia_.Exists());
   }
 
-  // One draw writes the spring velocity and the signal it tracked into the
-  // velocity pair, the body velocity and the displacement into the position
-  // pair, both from the previous frame's targets.
-  void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField,
+  // Writes the spring velocity and the signal it tracked into the velocity
+  // pair, the body velocity and the displacement into the position pair, both
+  // from the previous frame's targets: each texel from one evaluation, with
+  // the flow window evaluated only where it sees the signal.
+  void Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
            float frameInterval, float inertia);
   // Low-passes the displacement just written into the inertia field.
   void RunInertiaLowpass(const FrameContext& frame, sdk::ShaderProgram& program);
@@ -42,6 +45,7 @@ class PhysicsFieldStep {
   sdk::PingPongPair position_;
   sdk::PingPongPair velocity_;
   sdk::RenderTarget inertia_;
+  FlowWindowTiles flowTiles_;
   WarmUpCounter warmUp_;
 };
 

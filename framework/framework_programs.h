@@ -33,6 +33,11 @@ struct FrameworkPrograms {
 // full-screen vertex stage.
 bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragmentText);
 
+// The same with "#define <name>" after the text's #version line: the variant
+// of a program its text selects with #ifdef.
+bool CompileFrameworkProgramVariant(sdk::ShaderProgram& program, std::string_view fragmentText,
+                                    std::string_view name);
+
 // Compiles a first-use program unless it exists or failed before.
 bool EnsureFirstUseProgram(sdk::ShaderProgram& program, bool& failed,
                            std::string_view fragmentText);

@@ -57,7 +57,12 @@ bool FXBase::CompileFrameworkPrograms() {
       !CompileFrameworkProgram(p.historyCapture, fxglsl::analysis_history_capture_frag_glsl)) {
     return false;
   }
-  if (!CompileFrameworkProgram(p.fields.physics, fxglsl::analysis_physics_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.fields.physics, fxglsl::analysis_physics_frag_glsl) ||
+      !fx::CompileFrameworkProgramVariant(
+          p.fields.physicsQuietWindow, fxglsl::analysis_physics_frag_glsl, "QUIET_FLOW_WINDOW") ||
+      !CompileFrameworkProgram(p.fields.flowTiles, fxglsl::analysis_flow_tiles_frag_glsl)) {
+    return false;
+  }
   if (!CompileFrameworkProgram(p.inputStabiliser, fxglsl::analysis_input_stabiliser_frag_glsl)) {
     return false;
   }

@@ -47,6 +47,7 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"motion", fxglsl::analysis_motion_frag_glsl},
           {"reveal", fxglsl::analysis_reveal_frag_glsl},
           {"physics", fxglsl::analysis_physics_frag_glsl},
+          {"flow_tiles", fxglsl::analysis_flow_tiles_frag_glsl},
           {"inertia_lowpass", fxglsl::analysis_inertia_lowpass_frag_glsl},
           {"history_capture", fxglsl::analysis_history_capture_frag_glsl},
           {"output_blit", fxglsl::analysis_output_blit_frag_glsl}};
@@ -113,9 +114,11 @@ struct Uniform {
   Uniform(const char* uniformName, float x) : name(uniformName), components(1), value{x, 0.0f} {}
   Uniform(const char* uniformName, float x, float y)
       : name(uniformName), components(2), value{x, y} {}
+  Uniform(const char* uniformName, int i) : name(uniformName), integer(i) {}
   const char* name;
-  int components;
-  std::array<float, 2> value;
+  int components = 0;  // 0: the integer
+  std::array<float, 2> value = {};
+  int integer = 0;
 };
 
 // A sampler and its texture.
@@ -168,10 +171,21 @@ class AnalysisProgramsTest : public ::testing::Test {
   std::vector<Picture> DrawOutputs(sdk::ShaderProgram& program, int width, int height,
                                    int outputCount, std::initializer_list<Input> inputs,
                                    std::initializer_list<Uniform> uniforms) {
+    return DrawOutputsInTurn({&program}, width, height, outputCount, inputs, uniforms);
+  }
+
+  // The same with several programs drawing in turn into the same targets, with the same inputs
+  // and uniforms; each sampler and uniform must be active in the first program.
+  std::vector<Picture> DrawOutputsInTurn(std::initializer_list<sdk::ShaderProgram*> programs,
+                                         int width, int height, int outputCount,
+                                         std::initializer_list<Input> inputs,
+                                         std::initializer_list<Uniform> uniforms) {
+    sdk::ShaderProgram& program = **programs.begin();
     std::vector<Picture> results(static_cast<size_t>(outputCount),
                                  Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f}));
     std::vector<sdk::RenderTarget> targets(static_cast<size_t>(outputCount));
-    bool made = program.IsReady();
+    bool made = true;
+    for (sdk::ShaderProgram* each : programs) made = made && each->IsReady();
     for (sdk::RenderTarget& target : targets)
       made = made && target.Create(width, height, GL_RGBA32F);
     if (!made) {
@@ -202,15 +216,19 @@ class AnalysisProgramsTest : public ::testing::Test {
     for (const Uniform& uniform : uniforms) {
       EXPECT_NE(program.Location(uniform.name), -1) << "no active uniform " << uniform.name;
     }
-    sdk::DrawPassWith(quad_, program, targets[0], bound, [&](sdk::ShaderProgram& p) {
-      for (const Uniform& uniform : uniforms) {
-        if (uniform.components == 1) {
-          p.Set(uniform.name, uniform.value[0]);
-        } else {
-          p.Set(uniform.name, uniform.value[0], uniform.value[1]);
+    for (sdk::ShaderProgram* each : programs) {
+      sdk::DrawPassWith(quad_, *each, targets[0], bound, [&](sdk::ShaderProgram& p) {
+        for (const Uniform& uniform : uniforms) {
+          if (uniform.components == 0) {
+            p.Set(uniform.name, uniform.integer);
+          } else if (uniform.components == 1) {
+            p.Set(uniform.name, uniform.value[0]);
+          } else {
+            p.Set(uniform.name, uniform.value[0], uniform.value[1]);
+          }
         }
-      }
-    });
+      });
+    }
     {
       sdk::ScopedFramebufferBinding binding(targets[0].FramebufferId());
       for (int output = 0; output < outputCount; ++output) {
@@ -646,6 +664,13 @@ Picture AsPreviousSignal(const Picture& field) {
 constexpr int kPhysicsWidth = 128;
 constexpr int kPhysicsHeight = 16;
 constexpr float kRampSlope = 8.0f;
+constexpr int kFlowTileSize = 8;
+
+// Flow tiles with every tile marked: the full program draws every texel.
+Picture EveryFlowTile(int width, int height) {
+  return Picture::Filled((width + kFlowTileSize - 1) / kFlowTileSize,
+                         (height + kFlowTileSize - 1) / kFlowTileSize, {1.0f, 0.0f, 0.0f, 1.0f});
+}
 
 TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   const float dt = 1.0f / 60;
@@ -658,11 +683,15 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   const std::vector<Picture> out =
       DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                  {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                  {{"fieldTex", field},
+                   {"physTex", position},
+                   {"physVTex", velocity},
+                   {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
                   {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
                    {"dt", dt},
                    {"warm", 1.0f},
-                   {"inertia", 1.0f}});
+                   {"inertia", 1.0f},
+                   {"flowTileSize", kFlowTileSize}});
   const Picture& springOut = out[0];
   const Picture& positionOut = out[1];
 
@@ -700,11 +729,15 @@ TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
       Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.4f, 0.1f, 0.7f, 0.2f}));
   const std::vector<Picture> out =
       DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                  {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
+                  {{"fieldTex", field},
+                   {"physTex", position},
+                   {"physVTex", velocity},
+                   {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
                   {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
                    {"dt", 1.0f / 60},
                    {"warm", 0.0f},
-                   {"inertia", 1.0f}});
+                   {"inertia", 1.0f},
+                   {"flowTileSize", kFlowTileSize}});
   for (int y = 0; y < kPhysicsHeight; y += 5) {
     for (int x = 0; x < kPhysicsWidth; x += 3) {
       const Rgba f = now.At(x, y);
@@ -733,11 +766,15 @@ TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
     const GLuint velocityIn = Upload(velocity);
     const std::vector<Picture> out =
         DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                    {{"fieldTex", field}, {"physTex", positionIn}, {"physVTex", velocityIn}},
+                    {{"fieldTex", field},
+                     {"physTex", positionIn},
+                     {"physVTex", velocityIn},
+                     {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
                     {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
                      {"dt", dt},
                      {"warm", frame < 2 ? 0.0f : 1.0f},
-                     {"inertia", 2.0f}});
+                     {"inertia", 2.0f},
+                     {"flowTileSize", kFlowTileSize}});
     velocity = out[0];
     position = out[1];
     for (int y = 0; y < kPhysicsHeight; ++y) {
@@ -749,6 +786,145 @@ TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
   }
   EXPECT_LE(largest, 0.08f + 1e-6f);
   EXPECT_GE(largest, 0.08f - 1e-6f) << "the drive never reached the limit; the test is too weak";
+}
+
+// ---- Flow tiles: where the physics skips the optical-flow window ----
+
+struct FlowTileCase {
+  const char* name;
+  Rgba texel;  // the one texel of the field that is not 0, at (20, 20)
+  bool marks;  // whether the tiles its windows reach are marked
+};
+
+class FlowTiles : public AnalysisProgramsTest,
+                  public ::testing::WithParamInterface<FlowTileCase> {};
+
+// A 64 x 64 field in 8 x 8 tiles: windows reach 5 texels, so texel 20 is seen from the
+// tiles covering 15..25 along each axis, tiles 1 to 3. For 64 x 64 the quiet bound on the
+// signal is about 0.0075.
+TEST_P(FlowTiles, MarkTheTilesWhoseWindowsReachASignalAboveTheQuietBound) {
+  const FlowTileCase& c = GetParam();
+  Picture field = Picture::Filled(64, 64, {0.0f, 0.0f, 0.0f, 0.0f});
+  field.Set(20, 20, c.texel);
+  const Picture tiles = Draw(Program(fxglsl::analysis_flow_tiles_frag_glsl), 8, 8,
+                             {{"fieldTex", Upload(field)}}, {{"flowTileSize", kFlowTileSize}});
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool inReach = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+      ExpectTexel(tiles, x, y, {c.marks && inReach ? 1.0f : 0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, c.name);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FlowTiles,
+    ::testing::Values(FlowTileCase{"soft mask", {0.0f, 1.0f, 0.0f, 0.0f}, true},
+                      FlowTileCase{"luma", {0.0f, 0.0f, 0.0f, 0.05f}, true},
+                      FlowTileCase{"negative", {0.0f, -0.02f, 0.0f, 0.0f}, true},
+                      FlowTileCase{"NaN", {0.0f, std::nanf(""), 0.0f, 0.0f}, true},
+                      FlowTileCase{"faint trail", {0.0f, 0.003f, 0.0f, 0.004f}, false},
+                      FlowTileCase{
+                          "coverage and large blur only", {1.0f, 0.0f, 1.0f, 0.0f}, false}),
+    [](const ::testing::TestParamInfo<FlowTileCase>& testInfo) {
+      std::string name = testInfo.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+// A textured disc moving 1.5 texels a frame on 0, trailed by a faint textured band strong
+// enough for the flow measurement to count (the quiet bound is about 0.0047 for 128 x 64) and
+// further back a fainter band below the bound, as the smoothing leaves one.
+Picture MovingDiscField(int width, int height, float centreX) {
+  Picture field = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
+  const float centreY = 0.5f * static_cast<float>(height);
+  const float radius = 12.0f;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - centreX;
+      const float dy = static_cast<float>(y) + 0.5f - centreY;
+      const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      const float luma = coverage * (0.5f + 0.3f * std::sin(dx * 0.7f) * std::cos(dy * 0.5f));
+      float softMask = coverage;
+      if (coverage == 0.0f && dx < 0.0f && std::abs(dy) < radius) {
+        if (dx > -24.0f)
+          softMask = 0.04f * (1.0f + std::sin(dx * 1.3f));
+        else if (dx > -48.0f)
+          softMask = 3e-4f;
+      }
+      field.Set(x, y, {coverage, softMask, 0.0f, luma});
+    }
+  }
+  return field;
+}
+
+// The physics drawn as the field draws it, the full program on the marked tiles and the quiet
+// variant on the others, gives every texel the value of the full program drawn everywhere,
+// frame after frame as both feed back their own previous targets.
+TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
+  const int width = 128, height = 64;
+  sdk::ShaderProgram& full = Program(fxglsl::analysis_physics_frag_glsl);
+  sdk::ShaderProgram& tilesProgram = Program(fxglsl::analysis_flow_tiles_frag_glsl);
+  sdk::ShaderProgram quiet;
+  ASSERT_TRUE(fx::CompileFrameworkProgramVariant(quiet, fxglsl::analysis_physics_frag_glsl,
+                                                 "QUIET_FLOW_WINDOW"));
+  const GLuint everyTile = Upload(EveryFlowTile(width, height));
+  const Picture still = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
+  std::vector<Picture> reference = {still, still};  // velocity target, position target
+  std::vector<Picture> split = reference;
+  Picture tiles;
+  for (int frame = 0; frame < 10; ++frame) {
+    const GLuint field =
+        Upload(MovingDiscField(width, height, 40.0f + 1.5f * static_cast<float>(frame)));
+    const float warm = frame < 2 ? 0.0f : 1.0f;
+    reference = DrawOutputs(full, width, height, 2,
+                            {{"fieldTex", field},
+                             {"physTex", Upload(reference[1])},
+                             {"physVTex", Upload(reference[0])},
+                             {"flowTiles", everyTile}},
+                            {{"fieldTexel", 1.0f / width, 1.0f / height},
+                             {"dt", 1.0f / 60},
+                             {"warm", warm},
+                             {"inertia", 1.5f},
+                             {"flowTileSize", kFlowTileSize}});
+    tiles = Draw(tilesProgram, width / kFlowTileSize, height / kFlowTileSize, {{"fieldTex", field}},
+                 {{"flowTileSize", kFlowTileSize}});
+    split = DrawOutputsInTurn({&quiet, &full}, width, height, 2,
+                              {{"fieldTex", field},
+                               {"physTex", Upload(split[1])},
+                               {"physVTex", Upload(split[0])},
+                               {"flowTiles", Upload(tiles)}},
+                              {{"fieldTexel", 1.0f / width, 1.0f / height},
+                               {"dt", 1.0f / 60},
+                               {"warm", warm},
+                               {"inertia", 1.5f},
+                               {"flowTileSize", kFlowTileSize},
+                               {"quietWindowSum", 0.0f}});
+    for (int target = 0; target < 2; ++target) {
+      int differing = 0;
+      for (size_t i = 0; i < reference[target].texels.size(); ++i) {
+        differing += reference[target].texels[i] != split[target].texels[i] ? 1 : 0;
+      }
+      ASSERT_EQ(differing, 0) << "frame " << frame << ", target " << target;
+    }
+  }
+  // Both programs drew, and the quiet tiles carry motion spread from the disc's neighbours.
+  int quietTiles = 0;
+  float quietSpeed = 0.0f;
+  for (int y = 0; y < tiles.height; ++y) {
+    for (int x = 0; x < tiles.width; ++x) {
+      if (tiles.At(x, y)[0] > 0.5f) continue;
+      ++quietTiles;
+      for (int j = 0; j < kFlowTileSize; ++j) {
+        for (int i = 0; i < kFlowTileSize; ++i) {
+          const Rgba p = split[1].At(x * kFlowTileSize + i, y * kFlowTileSize + j);
+          quietSpeed = std::max(quietSpeed, std::abs(p[0]));
+        }
+      }
+    }
+  }
+  EXPECT_GT(quietTiles, 0);
+  EXPECT_LT(quietTiles, tiles.width * tiles.height);
+  EXPECT_GT(quietSpeed, 0.0f) << "the quiet tiles were not tested with moving neighbours";
 }
 
 TEST_F(AnalysisProgramsTest, InertiaLowPassAveragesOverACircularDisc) {

@@ -12,6 +12,14 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
+//   flowTiles   sampler2D  unit 3; r 1 on tiles where the flow measurement can count
+//   flowTileSize int       tile edge in field texels
+//   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the window sums of the quiet tiles
+// The field is drawn twice with this text: the full program draws the tiles where the flow
+// measurement can count, the QUIET_FLOW_WINDOW variant the others with every window sum 0.
+// There the measurement's confidence is 0 whatever the sums, so the velocity is the same; the
+// sums come from a uniform rather than a constant so that the compiler cannot fold them, and
+// the rest is the same arithmetic as the full program's.
 
 in vec2 uv;
 layout(location = 0) out vec4 springOut;
@@ -24,6 +32,11 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
+uniform sampler2D flowTiles;
+uniform int flowTileSize;
+#ifdef QUIET_FLOW_WINDOW
+uniform float quietWindowSum;
+#endif
 
 // The tracked signal: the soft mask plus a quarter of the luma.
 float signalAt(vec2 q) {
@@ -32,11 +45,24 @@ float signalAt(vec2 q) {
 }
 
 void main() {
+  // Discarded early so that a block of quiet pixels skips the rest at once.
+  bool measurementCounts =
+      texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
+#ifdef QUIET_FLOW_WINDOW
+  if (measurementCounts) discard;
+#else
+  if (!measurementCounts) discard;
+#endif
+
   vec4 field = texture(fieldTex, uv);
   vec4 prevPos = texture(physTex, uv);
   vec4 prevVel = texture(physVTex, uv);
   vec2 e = fieldTexel;
 
+#ifdef QUIET_FLOW_WINDOW
+  float sxx = quietWindowSum, sxy = quietWindowSum, syy = quietWindowSum, sxt = quietWindowSum,
+        syt = quietWindowSum;
+#else
   // Lucas-Kanade least squares over a Gaussian-weighted 5 x 5 window.
   float sxx = 0.0, sxy = 0.0, syy = 0.0, sxt = 0.0, syt = 0.0;
   for (int j = -2; j <= 2; ++j) {
@@ -55,6 +81,7 @@ void main() {
       syt += grad.y * temporal * w;
     }
   }
+#endif
 
   // Regularised solve; speeds below 0.03 uv/s are keying or sensor noise, not motion.
   float tr = sxx + syy;
