@@ -29,11 +29,10 @@ constexpr int kCycles = 1000;
 constexpr int kSettleCycles = 100;
 constexpr int kHalfCycles = kCycles / 2;
 constexpr int kCyclesPerFrame = 10;
-// llvmpipe keeps one block of about 1 MiB for tens of frames at a time and
-// frees it at its own pace, so the lowest reading of each half is compared and
-// the allowance stands above that block. One leaked 64 x 36 texture per cycle
-// would add 4.5 MiB over the second half; a leaked instance far more.
-constexpr long kAllowedGrowthBytes = 3 * 512 * 1024;
+// The lowest reading of each half is compared, so a block the driver holds for
+// a while and then frees cannot read as growth. One leaked 64 x 36 texture per
+// cycle would add 4.5 MiB over the second half; a leaked instance far more.
+constexpr long kAllowedGrowthBytes = 1024 * 1024;
 // Names are small integers handed out from 1; the plug-in's stay far below this.
 constexpr GLuint kHighestName = 20000;
 
