@@ -21,7 +21,95 @@ void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
 
+// Blending for the piece layers: draw buffer 0 premultiplied "over", draw
+// buffer 1 adding its colour and keeping the larger alpha; undone at the end.
+class ScopedLayerBlending {
+ public:
+  ScopedLayerBlending() {
+    glEnable(GL_BLEND);
+    glBlendEquationi(0, GL_FUNC_ADD);
+    glBlendFunci(0, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquationSeparatei(1, GL_FUNC_ADD, GL_MAX);
+    glBlendFunci(1, GL_ONE, GL_ONE);
+  }
+  ~ScopedLayerBlending() {
+    glDisable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ZERO);
+  }
+  ScopedLayerBlending(const ScopedLayerBlending&) = delete;
+  ScopedLayerBlending& operator=(const ScopedLayerBlending&) = delete;
+};
+
+// Which layers a material's pieces draw into: the over layers unless they
+// glow whole (lights and sparks), the glow layers when they glow at all
+// (those and the clouds, by mAdditive), as the piece programs take it. The
+// glow in front always holds the floor shadow.
+struct LayerUse {
+  bool over;
+  bool glow;
+};
+
+LayerUse LayersOf(const Material& material) {
+  float glowShare = 0.0f;
+  if (material.mShape == 5 || material.mShape == 6) glowShare = 1.0f;
+  if (material.mShape == 4) glowShare = material.mAdditive;
+  return {glowShare<1.0f, glowShare> 0.0f};
+}
+
+GLenum Attachment(PieceLayer layer, bool used) {
+  return used ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
+}
+
+// The pieces into the layers of the bound layer framebuffer, in three passes
+// of one instance per piece: those in front of the picture, those behind,
+// and the floor shadows. Each pass sends its two outputs to its own layers,
+// and none to a layer the material leaves empty.
+void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                     const StateSet& state, const sdk::RenderTarget& reach,
+                     const Material& material, const RenderInputs& in) {
+  sdk::ScopedShaderBinding shader(program.GetGLID());
+  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
+                                         {"atlasTex", 1, state.atlas.TextureId()},
+                                         {"s0Tex", 2, state.stages[0].TextureId()},
+                                         {"s1Tex", 3, state.stages[1].TextureId()},
+                                         {"s2Tex", 4, state.stages[2].TextureId()},
+                                         {"s3Tex", 5, state.stages[3].TextureId()},
+                                         {"reachTex", 6, reach.TextureId()}});
+  SetLookUniforms(program, material, in);
+  SetTileUniforms(program, in);
+  const LayerUse use = LayersOf(material);
+  struct Pass {
+    int layerPass;
+    GLenum over;
+    GLenum glow;
+  };
+  const Pass passes[] = {
+      {0, Attachment(kFrontLayer, use.over), Attachment(kGlowFrontLayer, use.glow)},
+      {1, Attachment(kBackLayer, use.over), Attachment(kGlowBackLayer, use.glow)},
+      {2, GL_NONE, Attachment(kGlowFrontLayer, true)},
+  };
+  ScopedLayerBlending blending;
+  for (const Pass& pass : passes) {
+    const GLenum buffers[2] = {pass.over, pass.glow};
+    glDrawBuffers(2, buffers);
+    program.Set("layerPass", pass.layerPass);
+    quad.DrawInstances(kPieceCount);
+  }
+}
+
 }  // namespace
+
+void SetLookUniforms(sdk::ShaderProgram& program, const Material& material,
+                     const RenderInputs& in) {
+  SetReachUniforms(program, material, in);
+  program.Set("ptime", in.time);
+  program.Set("mLife", material.mLife);
+  program.Set("mTwinkle", material.mTwinkle);
+  program.Set("mAdditive", material.mAdditive);
+  program.Set("mQuant", material.mQuant);
+  program.Set("mFlutW", material.mFlutW);
+}
 
 int BinCount(int pixels) { return (pixels + kBinPixels - 1) / kBinPixels; }
 
@@ -100,30 +188,43 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
 }
 
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
-                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in) {
+                  const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+                  const PieceLayers& layers, const Material& material, const RenderInputs& in) {
+  const GLsizei tileCount = bins.Width() * bins.Height();
+  const LayerUse use = LayersOf(material);
+  {
+    sdk::ScopedFramebufferBinding framebuffer(layers.FramebufferId());
+    sdk::ScopedViewport viewport;
+    glViewport(0, 0, layers.Width(), layers.Height());
+    {
+      const GLenum used[kLayerCount] = {
+          Attachment(kFrontLayer, use.over), Attachment(kBackLayer, use.over),
+          Attachment(kGlowFrontLayer, true), Attachment(kGlowBackLayer, use.glow)};
+      glDrawBuffers(kLayerCount, used);
+      sdk::ScopedShaderBinding shader(programs.clearLayers.GetGLID());
+      sdk::ScopedPassInputs inputs(programs.clearLayers, {{"binTex", 0, bins.TextureId()}});
+      SetTileUniforms(programs.clearLayers, in);
+      quad.DrawInstances(tileCount);
+    }
+    DrawPieceLayers(quad, programs.Pieces(material.mShape), state, reach, material, in);
+  }
   {
     sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
     sdk::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
     quad.Draw();
   }
-  sdk::ShaderProgram& program = programs.Render(material.mShape);
-  sdk::ScopedShaderBinding shader(program.GetGLID());
-  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
-                                         {"atlasTex", 1, state.atlas.TextureId()},
-                                         {"s0Tex", 2, state.stages[0].TextureId()},
-                                         {"s1Tex", 3, state.stages[1].TextureId()},
-                                         {"s2Tex", 4, state.stages[2].TextureId()},
-                                         {"s3Tex", 5, state.stages[3].TextureId()},
-                                         {"binTex", 6, bins.TextureId()}});
-  SetReachUniforms(program, material, in);
-  SetTileUniforms(program, in);
-  program.Set("ptime", in.time);
-  program.Set("mLife", material.mLife);
-  program.Set("mTwinkle", material.mTwinkle);
-  program.Set("mAdditive", material.mAdditive);
-  program.Set("mQuant", material.mQuant);
-  program.Set("mFlutW", material.mFlutW);
-  quad.DrawInstances(bins.Width() * bins.Height());
+  sdk::ShaderProgram& composite = programs.composite;
+  sdk::ScopedShaderBinding shader(composite.GetGLID());
+  sdk::ScopedPassInputs inputs(composite, {{"fxTex", 0, in.picture},
+                                           {"frontTex", 1, layers.TextureId(kFrontLayer)},
+                                           {"backTex", 2, layers.TextureId(kBackLayer)},
+                                           {"glowFrontTex", 3, layers.TextureId(kGlowFrontLayer)},
+                                           {"glowBackTex", 4, layers.TextureId(kGlowBackLayer)},
+                                           {"binTex", 5, bins.TextureId()}});
+  SetTileUniforms(composite, in);
+  composite.Set("drawsOver", use.over ? 1 : 0);
+  composite.Set("glows", use.glow ? 1 : 0);
+  quad.DrawInstances(tileCount);
 }
 
 }  // namespace debris

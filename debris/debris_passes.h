@@ -1,6 +1,6 @@
-// The debris passes, each a full-screen draw of one debris program: the four
-// simulation stages, the atlas, the binning of pieces into screen tiles and
-// the render that draws the final picture.
+// The debris passes: the four simulation stages, the atlas, the reach of
+// every piece and its binning into screen tiles, and the render that draws
+// the pieces into float layers and composites them with the picture.
 #pragma once
 
 #include <GL/glew.h>
@@ -8,14 +8,15 @@
 #include "debris/debris_programs.h"
 #include "debris/debris_state.h"
 #include "debris/material_table.h"
+#include "debris/piece_layers.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
 namespace debris {
 
-// The render visits, for each tile of kBinPixels x kBinPixels output pixels,
-// only the pieces the bin pass listed for it.
+// The render clears and composites only the tiles of kBinPixels x kBinPixels
+// output pixels that the bin pass lists pieces for.
 constexpr int kBinPixels = 16;
 int BinCount(int pixels);
 
@@ -53,6 +54,9 @@ struct RenderInputs {
   int outputHeight = 0;
 };
 
+// The uniforms a program that works out pieces' looks reads.
+void SetLookUniforms(sdk::ShaderProgram& program, const Material& material, const RenderInputs& in);
+
 // What each piece can reach: kPieceCount x kReachRows texels, RGBA32F.
 constexpr int kReachRows = 3;
 
@@ -62,10 +66,13 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
                const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
                const Material& material, const RenderInputs& in);
 
-// Draws the picture with the listed pieces into the bound framebuffer over the
-// current viewport, replacing what was there: the picture everywhere, then
-// the render over the tiles that list pieces.
+// Draws the picture with the pieces into the bound framebuffer over the
+// current viewport, replacing what was there: the pieces into `layers`
+// (cleared over the tiles that list pieces), then the picture everywhere and
+// the picture composited with the layers over those tiles. `reach` and
+// `bins` are what BinPieces left; `layers` has the viewport's size.
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
-                  const sdk::RenderTarget& bins, const Material& material, const RenderInputs& in);
+                  const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
+                  const PieceLayers& layers, const Material& material, const RenderInputs& in);
 
 }  // namespace debris

@@ -18,13 +18,23 @@ std::string Assemble(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-std::array<std::string, kShapeCount> RenderTexts() {
+// Both stages of a piece program see the piece's look; the fragment stage
+// adds the per-pixel coverage.
+std::array<std::string, kShapeCount> PieceTexts(bool fragment) {
   std::array<std::string, kShapeCount> texts;
   for (int shape = 0; shape < kShapeCount; ++shape) {
     const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
-    texts[static_cast<size_t>(shape)] =
-        Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
-                  debrisglsl::floor_shadow_glsl, debrisglsl::render_frag_glsl});
+    std::string& text = texts[static_cast<size_t>(shape)];
+    text = Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
+                     debrisglsl::floor_shadow_glsl, debrisglsl::piece_look_glsl,
+                     debrisglsl::look_of_piece_glsl});
+    if (fragment) {
+      text.append(debrisglsl::layers_glsl)
+          .append(debrisglsl::piece_coverage_glsl)
+          .append(debrisglsl::piece_frag_glsl);
+    } else {
+      text.append(debrisglsl::piece_vert_glsl);
+    }
   }
   return texts;
 }
@@ -33,7 +43,7 @@ std::array<std::string, kShapeCount> RenderTexts() {
 
 int ShapeProgramIndex(int shape) { return std::clamp(shape, 0, kShapeCount - 1); }
 
-// The reach pass and the render share the reach of a piece.
+// The reach pass and the piece programs share the reach of a piece.
 const DebrisProgramTexts& StandardProgramTexts() {
   static const DebrisProgramTexts texts{
       Assemble({debrisglsl::hash_glsl, debrisglsl::simulation_frag_glsl}),
@@ -42,7 +52,10 @@ const DebrisProgramTexts& StandardProgramTexts() {
                 debrisglsl::reach_frag_glsl}),
       Assemble({debrisglsl::floor_shadow_glsl, debrisglsl::bin_frag_glsl}),
       Assemble({debrisglsl::picture_frag_glsl}),
-      RenderTexts(),
+      PieceTexts(false),
+      PieceTexts(true),
+      Assemble({debrisglsl::clear_layers_frag_glsl}),
+      Assemble({debrisglsl::layers_glsl, debrisglsl::composite_frag_glsl}),
       std::string(debrisglsl::tiles_vert_glsl),
   };
   return texts;
@@ -51,16 +64,19 @@ const DebrisProgramTexts& StandardProgramTexts() {
 bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
   const auto ready = [](const sdk::ShaderProgram& p) { return p.IsReady(); };
   if (simulation.IsReady() && atlas.IsReady() && reach.IsReady() && bin.IsReady() &&
-      picture.IsReady() && std::all_of(render.begin(), render.end(), ready)) {
+      picture.IsReady() && clearLayers.IsReady() && composite.IsReady() &&
+      std::all_of(pieces.begin(), pieces.end(), ready)) {
     return true;
   }
   if (failed) return false;
   const std::string_view vertex = fxglsl::analysis_fullscreen_vert_glsl;
   bool compiled = simulation.Compile(vertex, texts.simulation) &&
                   atlas.Compile(vertex, texts.atlas) && reach.Compile(vertex, texts.reach) &&
-                  bin.Compile(vertex, texts.bin) && picture.Compile(vertex, texts.picture);
-  for (size_t shape = 0; compiled && shape < render.size(); ++shape) {
-    compiled = render[shape].Compile(texts.renderVertex, texts.render[shape]);
+                  bin.Compile(vertex, texts.bin) && picture.Compile(vertex, texts.picture) &&
+                  clearLayers.Compile(texts.tilesVertex, texts.clearLayers) &&
+                  composite.Compile(texts.tilesVertex, texts.composite);
+  for (size_t shape = 0; compiled && shape < pieces.size(); ++shape) {
+    compiled = pieces[shape].Compile(texts.pieceVertex[shape], texts.pieceFragment[shape]);
   }
   if (!compiled) {
     Release();
@@ -70,9 +86,10 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
 }
 
 void DebrisPrograms::Release() {
-  for (sdk::ShaderProgram* program : {&simulation, &atlas, &reach, &bin, &picture})
+  for (sdk::ShaderProgram* program :
+       {&simulation, &atlas, &reach, &bin, &picture, &clearLayers, &composite})
     program->Release();
-  for (sdk::ShaderProgram& program : render) program.Release();
+  for (sdk::ShaderProgram& program : pieces) program.Release();
   failed = false;
 }
 

@@ -9,9 +9,10 @@
 
 namespace debris {
 
-// The render draws one shape per material; each shape has a program of its
-// own, so a pixel runs the code of the shape it shows and no other. Shapes
-// 0 to 7 as the material table names them; 8 stands for any other value.
+// The pieces of a material are drawn with one shape; each shape has a piece
+// program of its own, so a pixel runs the code of the shape it shows and no
+// other. Shapes 0 to 7 as the material table names them; 8 stands for any
+// other value.
 constexpr int kShapeCount = 9;
 int ShapeProgramIndex(int shape);
 
@@ -22,8 +23,11 @@ struct DebrisProgramTexts {
   std::string reach;
   std::string bin;
   std::string picture;
-  std::array<std::string, kShapeCount> render;  // by shape
-  std::string renderVertex;                     // places the render on the tiles that list pieces
+  std::array<std::string, kShapeCount> pieceVertex;    // by shape
+  std::array<std::string, kShapeCount> pieceFragment;  // by shape
+  std::string clearLayers;
+  std::string composite;
+  std::string tilesVertex;  // places the clear and the composite on the tiles that list pieces
 };
 
 // The texts the plug-in compiles.
@@ -35,11 +39,13 @@ struct DebrisPrograms {
   sdk::ShaderProgram reach;
   sdk::ShaderProgram bin;
   sdk::ShaderProgram picture;
-  std::array<sdk::ShaderProgram, kShapeCount> render;  // by shape
+  std::array<sdk::ShaderProgram, kShapeCount> pieces;  // by shape
+  sdk::ShaderProgram clearLayers;
+  sdk::ShaderProgram composite;
   bool failed = false;
 
-  sdk::ShaderProgram& Render(int shape) {
-    return render[static_cast<size_t>(ShapeProgramIndex(shape))];
+  sdk::ShaderProgram& Pieces(int shape) {
+    return pieces[static_cast<size_t>(ShapeProgramIndex(shape))];
   }
 
   // True when all are ready; compiles them unless a failure is remembered.

@@ -25,6 +25,10 @@ bool DebrisSystem::Prepare(int pictureWidth, int pictureHeight, int outputWidth,
     bins_.Release();
     if (!bins_.Create(binsWide, binsHigh, GL_RGBA32F)) return false;
   }
+  if (layers_.Width() != outputWidth || layers_.Height() != outputHeight || !layers_.Exists()) {
+    layers_.Release();
+    if (!layers_.Create(outputWidth, outputHeight)) return false;
+  }
   pictureWidth_ = pictureWidth;
   pictureHeight_ = pictureHeight;
   return true;
@@ -53,7 +57,7 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
                             sim.dt,      viewport[2], viewport[3]};
   BinPieces(quad, programs_, state_.Current(), reach_, bins_, material, render);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  RenderPieces(quad, programs_, state_.Current(), bins_, material, render);
+  RenderPieces(quad, programs_, state_.Current(), reach_, bins_, layers_, material, render);
 }
 
 void DebrisSystem::Release() {
@@ -61,6 +65,7 @@ void DebrisSystem::Release() {
   state_.Release();
   reach_.Release();
   bins_.Release();
+  layers_.Release();
   pictureWidth_ = 0;
   pictureHeight_ = 0;
 }

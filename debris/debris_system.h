@@ -12,6 +12,7 @@
 #include "debris/debris_passes.h"
 #include "debris/debris_programs.h"
 #include "debris/debris_state.h"
+#include "debris/piece_layers.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
 
@@ -62,6 +63,7 @@ class DebrisSystem {
   DebrisState state_;
   sdk::RenderTarget reach_;
   sdk::RenderTarget bins_;
+  PieceLayers layers_;
   DebrisClock clock_;
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;

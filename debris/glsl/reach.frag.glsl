@@ -19,21 +19,18 @@ uniform int mShape;
 const float kShadowWidths = 4.0;
 const float kNothing = -1.0;
 
-// A piece is left out of a tile where its coverage, times the brightest
-// colour any shape gives a piece (kBrightest), stays below kNegligible: even
-// all 96 pieces left out at one pixel change it by less than one 8-bit step.
-const float kNegligible = 1.0 / (255.0 * 96.0);
-const float kBrightest = 4.0;
+// The render adds nothing of a piece where its coverage is at most this.
+const float kNoCoverage = 0.001;
 
 // How far out, in units of the piece's size, a Gaussian tail of this peak
-// and rate stays above half the negligible coverage (the shape and the
-// end-of-life blob get half each).
+// and rate stays above half of kNoCoverage (the shape and the end-of-life
+// blob get half each).
 float tailRadius(float peak, float rate) {
-  float ratio = peak * kBrightest / (0.5 * kNegligible);
+  float ratio = peak / (0.5 * kNoCoverage);
   return ratio > 1.0 ? sqrt(log(ratio) / rate) : 0.0;
 }
 
-// Where piece i can add more than the negligible coverage: the points within
+// Where piece i can add anything at all: the points within
 // `radius` of the segment from `tail` to `head` (P space).
 struct Capsule {
   vec2 tail;

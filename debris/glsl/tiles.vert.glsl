@@ -1,7 +1,7 @@
 #version 410 core
 // Places one instance of the shared quad on each screen tile of the render
 // that lists a piece, and collapses the others to nothing, so only pixels
-// that pieces can reach run the render's fragment stage. `uv` is the same
+// that pieces can reach are cleared and composited. `uv` is the same
 // 0..1 over the viewport as the full-screen vertex stage gives.
 //   vUV        the quad's 0..1 corner (attribute 1); vPosition is not used
 //   binTex     the pieces listed for each tile (one texel per tile)

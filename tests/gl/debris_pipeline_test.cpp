@@ -166,7 +166,7 @@ TEST_F(DebrisPipeline, GLTeardownKeepsTheCountersAndRemakesTheTextures) {
 TEST(DebrisSystem, ACompileFailureSwitchesDebrisOffUntilGLTeardown) {
   ASSERT_TRUE(fxtest::UseSharedGLContext());
   debris::DebrisProgramTexts broken = debris::StandardProgramTexts();
-  broken.render.back() = "#version 410 core\nvoid main() { notAFunction(); }\n";
+  broken.pieceFragment.back() = "#version 410 core\nvoid main() { notAFunction(); }\n";
   debris::DebrisSystem system(broken);
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(system.Prepare(kWidth, kHeight, kWidth, kHeight));

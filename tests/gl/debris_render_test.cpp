@@ -1,6 +1,6 @@
 // The debris atlas and render passes on the GPU, on small hand-made states:
 // what a new piece's tile holds and keeps, how pieces are composited with
-// the effect's picture, and that the binned render draws what the direct
+// the effect's picture, and that the layered render draws what the direct
 // loop over all 96 pieces draws.
 #include <gtest/gtest.h>
 
@@ -262,11 +262,13 @@ PieceSet Crowd(uint32_t seed) {
   return pieces;
 }
 
-class DebrisBinned : public DebrisRender, public ::testing::WithParamInterface<int> {};
+class DebrisLayered : public DebrisRender, public ::testing::WithParamInterface<int> {};
 
-// The binned render visits only the pieces listed for a tile; everything it
-// leaves out (a far floor shadow's faint tail) is below one 8-bit step.
-TEST_P(DebrisBinned, MatchesTheDirectLoopOverAllPieces) {
+// The render draws each piece only over its reach, into layers blended in
+// piece order, and composites only the tiles the bins list; the direct loop
+// adds every piece at every pixel. What the render leaves out (a far floor
+// shadow's faint tail) is below one 8-bit step.
+TEST_P(DebrisLayered, MatchesTheDirectLoopOverAllPieces) {
   const int row = GetParam();
   const FloatPicture picture = FloatPicture::Make(kWidth, kHeight, [](float u, float v) {
     const float a = u > 0.3f && u < 0.7f ? 1.0f : 0.3f * v;
@@ -277,18 +279,18 @@ TEST_P(DebrisBinned, MatchesTheDirectLoopOverAllPieces) {
   FillAtlas({0.8f, 0.5f, 0.3f, 0.9f});
   for (uint32_t seed : {1u, 2u}) {
     WriteSet(state_.Current(), Crowd(seed + 17u * static_cast<uint32_t>(row)));
-    const auto binned = Render(Row(row), texture, kWidth, kHeight, 1.3f);
+    const auto layered = Render(Row(row), texture, kWidth, kHeight, 1.3f);
     const auto direct = Render(Row(row), texture, kWidth, kHeight, 1.3f, true);
     const std::string name =
-        "debris_binned_row" + std::to_string(row) + "_seed" + std::to_string(seed);
-    EXPECT_TRUE(fxtest::PicturesMatch(binned.picture, direct.picture, 1.0f / 255.0f, name));
+        "debris_layered_row" + std::to_string(row) + "_seed" + std::to_string(seed);
+    EXPECT_TRUE(fxtest::PicturesMatch(layered.picture, direct.picture, 1.0f / 255.0f, name));
     EXPECT_GT(fxtest::CountDifferentPixels(direct.picture, plain, 0.02f), 200)
         << "the crowd must show";
-    ExpectValidPremultiplied(binned.picture);
+    ExpectValidPremultiplied(layered.picture);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, DebrisBinned, ::testing::Range(0, debris::kMaterialCount));
+INSTANTIATE_TEST_SUITE_P(Materials, DebrisLayered, ::testing::Range(0, debris::kMaterialCount));
 
 class DebrisBins : public DebrisRender {
  protected:

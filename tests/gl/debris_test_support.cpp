@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "debris_glsl.h"
+#include "framework_glsl.h"
+#include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -326,6 +329,7 @@ void DebrisGLTest::TearDown() {
   targets_.clear();
   state_.Release();
   programs_.Release();
+  for (sdk::ShaderProgram& program : directLoops_) program.Release();
   quad_.Release();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -402,33 +406,75 @@ PieceSet DebrisGLTest::Simulate(const debris::Material& material, const SimUnifo
   return ReadSet(state_.Next());
 }
 
+namespace {
+
+// Every piece at every pixel, in the order 0..95, into the layers of the
+// pixel itself: the render without bins, reach or blending.
+constexpr char kDirectLoop[] = R"(
+in vec2 uv;
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  pixelUV = uv;
+  P = vec2(uv.x * aspect, uv.y);
+  if (kLitByPicture) shareLight();
+  Layers L = kNoLayers;
+  for (int i = 0; i < 96; ++i) {
+    PieceLook k = lookOf(i);
+    addShadow(k, L);
+    addPiece(k, L);
+  }
+  fragColor = composeLayers(texture(fxTex, uv), L);
+}
+)";
+
+}  // namespace
+
+sdk::ShaderProgram& DebrisGLTest::DirectLoop(int shape) {
+  sdk::ShaderProgram& program = directLoops_[static_cast<size_t>(debris::ShapeProgramIndex(shape))];
+  if (!program.IsReady()) {
+    const std::string text =
+        "#version 410 core\n#define SHAPE " + std::to_string(debris::ShapeProgramIndex(shape)) +
+        "\n" + std::string(debrisglsl::hash_glsl) + std::string(debrisglsl::piece_reach_glsl) +
+        std::string(debrisglsl::floor_shadow_glsl) + std::string(debrisglsl::piece_look_glsl) +
+        std::string(debrisglsl::look_of_piece_glsl) + std::string(debrisglsl::layers_glsl) +
+        std::string(debrisglsl::piece_coverage_glsl) + kDirectLoop;
+    EXPECT_TRUE(program.Compile(fxglsl::analysis_fullscreen_vert_glsl, text));
+  }
+  return program;
+}
+
 DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material, GLuint picture,
-                                                int width, int height, float time,
-                                                bool everyPieceListed) {
+                                                int width, int height, float time, bool direct) {
   const debris::RenderInputs in{picture, static_cast<float>(width) / static_cast<float>(height),
                                 time,    1.0f / 60.0f,
                                 width,   height};
+  sdk::RenderTarget& output = NewTarget(width, height, GL_RGBA32F);
+  sdk::ScopedViewport viewport;
+  if (direct) {
+    const debris::StateSet& state = state_.Current();
+    sdk::DrawPass(quad_, DirectLoop(material.mShape), output,
+                  {{"fxTex", 0, picture},
+                   {"atlasTex", 1, state.atlas.TextureId()},
+                   {"s0Tex", 2, state.stages[0].TextureId()},
+                   {"s1Tex", 3, state.stages[1].TextureId()},
+                   {"s2Tex", 4, state.stages[2].TextureId()},
+                   {"s3Tex", 5, state.stages[3].TextureId()}},
+                  [&](sdk::ShaderProgram& p) { debris::SetLookUniforms(p, material, in); });
+    return {ReadPicture(output.TextureId(), width, height)};
+  }
+  sdk::RenderTarget& reach = NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F);
   sdk::RenderTarget& bins =
       NewTarget(debris::BinCount(width), debris::BinCount(height), GL_RGBA32F);
-  sdk::ScopedViewport viewport;
-  if (everyPieceListed) {
-    constexpr float kAllPieces = 16777215.0f;  // 24 bits set in each word
-    const FloatPicture all = FloatPicture::Flat(bins.Width(), bins.Height(),
-                                                {kAllPieces, kAllPieces, kAllPieces, kAllPieces});
-    sdk::Scoped2DTextureBinding binding(bins.TextureId());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bins.Width(), bins.Height(), GL_RGBA, GL_FLOAT,
-                    all.rgba.data());
-  } else {
-    debris::BinPieces(quad_, programs_, state_.Current(),
-                      NewTarget(debris::kPieceCount, debris::kReachRows, GL_RGBA32F), bins,
-                      material, in);
-  }
-  sdk::RenderTarget& output = NewTarget(width, height, GL_RGBA32F);
+  debris::BinPieces(quad_, programs_, state_.Current(), reach, bins, material, in);
+  debris::PieceLayers layers;
+  EXPECT_TRUE(layers.Create(width, height));
   {
     sdk::ScopedFramebufferBinding binding(output.FramebufferId());
     glViewport(0, 0, width, height);
-    debris::RenderPieces(quad_, programs_, state_.Current(), bins, material, in);
+    debris::RenderPieces(quad_, programs_, state_.Current(), reach, bins, layers, material, in);
   }
+  layers.Release();
   return {ReadPicture(output.TextureId(), width, height)};
 }
 

@@ -120,10 +120,12 @@ class DebrisGLTest : public ::testing::Test {
     }
   };
   // The current set drawn over `picture` into a width x height float target:
-  // through the bin pass, or with every piece listed for every tile (the
-  // render then visits all 96 pieces, the direct loop).
+  // through the reach, the bins and the piece layers as the plug-in draws, or
+  // by the direct loop over all 96 pieces at every pixel.
   RenderResult Render(const debris::Material& material, GLuint picture, int width, int height,
-                      float time, bool everyPieceListed = false);
+                      float time, bool direct = false);
+  // The direct loop's program for a shape, compiled on first use.
+  sdk::ShaderProgram& DirectLoop(int shape);
 
   // A target released when the test ends.
   sdk::RenderTarget& NewTarget(int width, int height, GLenum format);
@@ -134,6 +136,7 @@ class DebrisGLTest : public ::testing::Test {
 
  private:
   std::vector<std::unique_ptr<sdk::RenderTarget>> targets_;
+  std::array<sdk::ShaderProgram, debris::kShapeCount> directLoops_;
 };
 
 }  // namespace debris_test

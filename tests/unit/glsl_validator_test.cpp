@@ -151,16 +151,20 @@ TEST(GlslValidatorTest, DebrisProgramsPass) {
   const debris::DebrisProgramTexts& texts = debris::StandardProgramTexts();
   for (const auto& [name, text] :
        {std::pair{"debris_simulation", &texts.simulation}, std::pair{"debris_atlas", &texts.atlas},
-        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture}}) {
+        std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture},
+        std::pair{"debris_clear_layers", &texts.clearLayers},
+        std::pair{"debris_composite", &texts.composite}}) {
     const ValidatorResult result = ValidateText(name, *text);
     EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.log;
   }
-  for (size_t shape = 0; shape < texts.render.size(); ++shape) {
-    const ValidatorResult result =
-        ValidateText("debris_render_" + std::to_string(shape), texts.render[shape]);
-    EXPECT_EQ(result.exitCode, 0) << "shape " << shape << "\n" << result.log;
+  for (size_t shape = 0; shape < texts.pieceFragment.size(); ++shape) {
+    const std::string name = "debris_pieces_" + std::to_string(shape);
+    const ValidatorResult fragment = ValidateText(name, texts.pieceFragment[shape]);
+    EXPECT_EQ(fragment.exitCode, 0) << "shape " << shape << "\n" << fragment.log;
+    const ValidatorResult vertex = ValidateText(name, texts.pieceVertex[shape], "vert");
+    EXPECT_EQ(vertex.exitCode, 0) << "shape " << shape << "\n" << vertex.log;
   }
-  const ValidatorResult tiles = ValidateText("debris_tiles", texts.renderVertex, "vert");
+  const ValidatorResult tiles = ValidateText("debris_tiles", texts.tilesVertex, "vert");
   EXPECT_EQ(tiles.exitCode, 0) << tiles.log;
 }
 
