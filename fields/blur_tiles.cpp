@@ -79,24 +79,22 @@ void BlurTiles::Mark(const FrameContext& frame, FieldPrograms& programs,
              p.Set("reach", kReachTiles);
            });
   // The scope writes all stencil bits, the clear included.
-  sdk::ScopedStencilTest marking(GL_ALWAYS, kActive, GL_REPLACE);
-  {
-    sdk::ScopedFramebufferBinding binding(firstTarget.FramebufferId());
-    const GLint cleared = 0;
-    glClearBufferiv(GL_STENCIL, 0, &cleared);
-  }
+  sdk::ScopedStencilTest marking(firstTarget.FramebufferId(), GL_ALWAYS, kActive, GL_REPLACE);
+  const GLint cleared = 0;
+  glClearBufferiv(GL_STENCIL, 0, &cleared);
   DrawPass(*frame.quad, programs.tileStencil, firstTarget,
            {Input(units::kStencilTiles, widened_.TextureId())},
            [](sdk::ShaderProgram& p) { p.Set("tileSize", kTileSize); });
 }
 
-void BlurTiles::DrawSplit(sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
+void BlurTiles::DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
+                          sdk::ShaderProgram& quiet,
                           const std::function<void(sdk::ShaderProgram&)>& draw) {
   {
-    sdk::ScopedStencilTest activeOnly(GL_EQUAL, kActive, GL_KEEP);
+    sdk::ScopedStencilTest activeOnly(target.FramebufferId(), GL_EQUAL, kActive, GL_KEEP);
     draw(full);
   }
-  sdk::ScopedStencilTest quietOnly(GL_NOTEQUAL, kActive, GL_KEEP);
+  sdk::ScopedStencilTest quietOnly(target.FramebufferId(), GL_NOTEQUAL, kActive, GL_KEEP);
   draw(quiet);
 }
 

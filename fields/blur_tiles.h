@@ -46,8 +46,9 @@ class BlurTiles {
             const sdk::RenderTarget& firstTarget);
 
   // Draws `full` over the marked texels and `quiet` over the others of a
-  // target holding the stencil: `draw` draws one program.
-  static void DrawSplit(sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
+  // `target`, which holds the stencil: `draw` draws one program into it.
+  static void DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
+                        sdk::ShaderProgram& quiet,
                         const std::function<void(sdk::ShaderProgram&)>& draw);
 
   // The widened tile marks, r 1 where the kernels draw (for tests).

@@ -114,8 +114,10 @@ void ScopedStencilTest::Apply(GLenum face, const FaceState& state) {
                       static_cast<GLenum>(state.depthFailOp), static_cast<GLenum>(state.passOp));
 }
 
-ScopedStencilTest::ScopedStencilTest(GLenum func, GLint ref, GLenum passOp)
-    : lastEnabled_(glIsEnabled(GL_STENCIL_TEST)),
+ScopedStencilTest::ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref,
+                                     GLenum passOp)
+    : binding_(stencilFramebuffer),
+      lastEnabled_(glIsEnabled(GL_STENCIL_TEST)),
       lastFront_(Query(GL_FRONT)),
       lastBack_(Query(GL_BACK)) {
   FaceState state;

@@ -78,7 +78,11 @@ class ScopedViewport {
 // tests, operations and write masks come back when the scope ends.
 class ScopedStencilTest {
  public:
-  ScopedStencilTest(GLenum func, GLint ref, GLenum passOp);
+  // `stencilFramebuffer` has a stencil attachment and stays bound for the
+  // scope: GL reports the reference value clamped to the stencil bits of the
+  // bound framebuffer, so a host's reference survives only if it is read and
+  // set again there.
+  ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref, GLenum passOp);
   ~ScopedStencilTest();
   ScopedStencilTest(const ScopedStencilTest&) = delete;
   ScopedStencilTest& operator=(const ScopedStencilTest&) = delete;
@@ -96,6 +100,7 @@ class ScopedStencilTest {
   static FaceState Query(GLenum face);
   static void Apply(GLenum face, const FaceState& state);
 
+  ScopedFramebufferBinding binding_;
   GLboolean lastEnabled_ = GL_FALSE;
   FaceState lastFront_;
   FaceState lastBack_;

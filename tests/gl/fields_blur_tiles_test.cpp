@@ -62,21 +62,30 @@ std::vector<uint8_t> TileMarks(GLuint texture, int width, int height) {
 }
 
 // A stencil state no pass of ours wants: writes masked off, a test that fails.
+// The host draws into a framebuffer without a stencil buffer, where GL reports
+// the reference value clamped to no bits; it must still be the host's own when
+// a framebuffer with a stencil buffer is bound later.
 void SetOddHostStencil() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glStencilFunc(GL_NEVER, 3, 0x0f);
   glStencilOp(GL_INCR, GL_DECR, GL_INVERT);
   glStencilMask(0x00);
 }
 
-// The reference value is left out: queries clamp it to the stencil bits of the
-// bound framebuffer, and the test context's has none.
-void ExpectOddHostStencil() {
+// Read with `stencilFramebuffer` bound, so the reference value reads back whole.
+void ExpectOddHostStencil(GLuint stencilFramebuffer) {
+  GLint bound = -1;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(bound, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, stencilFramebuffer);
   EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
   for (const GLenum face : {GL_FRONT, GL_BACK}) {
     const bool front = face == GL_FRONT;
     GLint value = 0;
     glGetIntegerv(front ? GL_STENCIL_FUNC : GL_STENCIL_BACK_FUNC, &value);
     EXPECT_EQ(value, GL_NEVER);
+    glGetIntegerv(front ? GL_STENCIL_REF : GL_STENCIL_BACK_REF, &value);
+    EXPECT_EQ(value, 3);
     glGetIntegerv(front ? GL_STENCIL_VALUE_MASK : GL_STENCIL_BACK_VALUE_MASK, &value);
     EXPECT_EQ(value, 0x0f);
     glGetIntegerv(front ? GL_STENCIL_WRITEMASK : GL_STENCIL_BACK_WRITEMASK, &value);
@@ -84,6 +93,7 @@ void ExpectOddHostStencil() {
     glGetIntegerv(front ? GL_STENCIL_PASS_DEPTH_PASS : GL_STENCIL_BACK_PASS_DEPTH_PASS, &value);
     EXPECT_EQ(value, GL_INVERT);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 TEST(BlurTiles, TheTiledBlurEqualsThePlainBlurBitForBit) {
@@ -107,6 +117,16 @@ TEST(BlurTiles, TheTiledBlurEqualsThePlainBlurBitForBit) {
   sdk::RenderTarget plainMask, plainScratch;
   ASSERT_TRUE(plainMask.Create(kWidth, kHeight, GL_RGBA16F));
   ASSERT_TRUE(plainScratch.Create(kWidth, kHeight, GL_RGBA16F));
+  GLuint stencilBuffer = 0, stencilFramebuffer = 0;
+  glGenRenderbuffers(1, &stencilBuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencilBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &stencilFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, stencilFramebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            stencilBuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   fields::FrameContext frame;
   frame.quad = &quad;
@@ -127,7 +147,7 @@ TEST(BlurTiles, TheTiledBlurEqualsThePlainBlurBitForBit) {
     frame.currentInput = input;
     SetOddHostStencil();
     chain.Run(frame, programs, settings);
-    ExpectOddHostStencil();
+    ExpectOddHostStencil(stencilFramebuffer);
 
     sdk::DrawPass(quad, programs.mask, plainMask,
                   {fields::Input(fields::units::kInputPicture, input)}, [&](sdk::ShaderProgram& p) {
@@ -168,6 +188,8 @@ TEST(BlurTiles, TheTiledBlurEqualsThePlainBlurBitForBit) {
   EXPECT_GT(activeTiles, 0);
   EXPECT_GT(blurredTexels, 0);
 
+  glDeleteFramebuffers(1, &stencilFramebuffer);
+  glDeleteRenderbuffers(1, &stencilBuffer);
   plainMask.Release();
   plainScratch.Release();
   chain.Release();
