@@ -39,6 +39,10 @@ inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};
 inline constexpr SamplerUnit kPhysicsFlowTiles{"flowTiles", 3};
 // Flow window tiles: the mask field the physics reads.
 inline constexpr SamplerUnit kTilesMaskField{"fieldTex", 0};
+// Blur tiles: the raw mask, then the first draw's marks; the stencil marking
+// pass: the widened marks.
+inline constexpr SamplerUnit kBlurTilesSource{"src", 0};
+inline constexpr SamplerUnit kStencilTiles{"tiles", 0};
 // Inertia low-pass: the position target just written.
 inline constexpr SamplerUnit kLowpassPosition{"physTex", 0};
 }  // namespace units

@@ -9,6 +9,11 @@ namespace fields {
 struct FieldPrograms {
   sdk::ShaderProgram mask;
   sdk::ShaderProgram blur;
+  // The blur for texels whose kernels read only zeros, the pass that finds
+  // their tiles and the pass that marks the others in the stencil.
+  sdk::ShaderProgram blurQuiet;
+  sdk::ShaderProgram blurTiles;
+  sdk::ShaderProgram tileStencil;
   sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
   // The physics for tiles where the flow measurement cannot count, and the
@@ -19,8 +24,9 @@ struct FieldPrograms {
   sdk::ShaderProgram inertiaLowpass;
 
   void ReleaseAll() {
-    for (sdk::ShaderProgram* program : {&mask, &blur, &motion, &physics, &physicsQuietWindow,
-                                        &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
+    for (sdk::ShaderProgram* program :
+         {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &motion, &physics,
+          &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

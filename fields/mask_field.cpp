@@ -7,15 +7,17 @@ namespace fields {
 namespace {
 
 // Both blur passes: r blurred along `dir` into g and b on the first pass, the
-// g and b of the first pass blurred along the other axis on the second.
-void DrawBlur(const FrameContext& frame, sdk::ShaderProgram& program,
-              const sdk::RenderTarget& source, const sdk::RenderTarget& target, float dirX,
-              float dirY, float passIndex) {
-  DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("dir", dirX, dirY);
-             p.Set("passIndex", passIndex);
-           });
+// g and b of the first pass blurred along the other axis on the second; the
+// kernels only on the texels the blur tiles mark.
+void DrawBlur(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& source,
+              const sdk::RenderTarget& target, float dirX, float dirY, float passIndex) {
+  BlurTiles::DrawSplit(target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
+    DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
+             [&](sdk::ShaderProgram& p) {
+               p.Set("dir", dirX, dirY);
+               p.Set("passIndex", passIndex);
+             });
+  });
 }
 
 }  // namespace
@@ -24,7 +26,8 @@ bool MaskFieldChain::Create(Size size) {
   Release();
   const bool made = mask_.Create(size.width, size.height, GL_RGBA16F) &&
                     scratch_.Create(size.width, size.height, GL_RGBA16F) &&
-                    smoothed_.Create(size.width, size.height, GL_RGBA16F);
+                    smoothed_.Create(size.width, size.height, GL_RGBA16F) &&
+                    blurTiles_.Create(scratch_, mask_);
   if (!made) {
     Release();
     return false;
@@ -36,6 +39,7 @@ bool MaskFieldChain::Create(Size size) {
 }
 
 void MaskFieldChain::Release() {
+  blurTiles_.Release();
   mask_.Release();
   scratch_.Release();
   smoothed_.Release();
@@ -50,8 +54,9 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
              p.Set("maskMode", settings.maskMode);
              p.Set("lumaKey", settings.lumaKey);
            });
-  DrawBlur(frame, programs.blur, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
-  DrawBlur(frame, programs.blur, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
+  blurTiles_.Mark(frame, programs, mask_, scratch_);
+  DrawBlur(frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
+  DrawBlur(frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
 
   DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
            {Input(units::kCurrent, mask_.TextureId()),

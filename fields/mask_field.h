@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include "fields/blur_tiles.h"
 #include "fields/field_programs.h"
 #include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
@@ -26,18 +27,25 @@ class MaskFieldChain {
   // nothing left behind, when a target cannot be made.
   bool Create(Size size);
   void Release();
-  bool Exists() const { return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist(); }
+  bool Exists() const {
+    return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist() && blurTiles_.Exists();
+  }
 
   // Mask pass, horizontal and vertical blur, field stabiliser.
   void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings);
 
   // The smoothed field effects read.
   GLuint Texture() const { return smoothed_.Newer().TextureId(); }
+  // The blurred field before the smoothing, and the tiles the blur kernels
+  // drew on this frame.
+  GLuint BlurredTexture() const { return mask_.TextureId(); }
+  GLuint BlurTileTexture() const { return blurTiles_.Texture(); }
 
  private:
   sdk::RenderTarget mask_;     // the raw mask, later the blurred field
   sdk::RenderTarget scratch_;  // the horizontal blur
   sdk::PingPongPair smoothed_;
+  BlurTiles blurTiles_;  // the stencil of both blur targets
   WarmUpCounter warmUp_;
 };
 

@@ -40,7 +40,13 @@ bool FXBase::CompileFrameworkPrograms() {
   using fx::CompileFrameworkProgram;
   fx::FrameworkPrograms& p = programs_;
   if (!CompileFrameworkProgram(p.fields.mask, fxglsl::analysis_mask_frag_glsl)) return false;
-  if (!CompileFrameworkProgram(p.fields.blur, fxglsl::analysis_blur_frag_glsl)) return false;
+  if (!CompileFrameworkProgram(p.fields.blur, fxglsl::analysis_blur_frag_glsl) ||
+      !fx::CompileFrameworkProgramVariant(p.fields.blurQuiet, fxglsl::analysis_blur_frag_glsl,
+                                          "QUIET_BLUR") ||
+      !CompileFrameworkProgram(p.fields.blurTiles, fxglsl::analysis_blur_tiles_frag_glsl) ||
+      !CompileFrameworkProgram(p.fields.tileStencil, fxglsl::analysis_tile_stencil_frag_glsl)) {
+    return false;
+  }
   if (options_.motionField &&
       !CompileFrameworkProgram(p.fields.motion, fxglsl::analysis_motion_frag_glsl)) {
     return false;

@@ -91,4 +91,47 @@ ScopedHostState::~ScopedHostState() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
 }
 
+ScopedStencilTest::FaceState ScopedStencilTest::Query(GLenum face) {
+  const bool front = face == GL_FRONT;
+  FaceState state;
+  glGetIntegerv(front ? GL_STENCIL_FUNC : GL_STENCIL_BACK_FUNC, &state.func);
+  glGetIntegerv(front ? GL_STENCIL_REF : GL_STENCIL_BACK_REF, &state.ref);
+  glGetIntegerv(front ? GL_STENCIL_VALUE_MASK : GL_STENCIL_BACK_VALUE_MASK, &state.valueMask);
+  glGetIntegerv(front ? GL_STENCIL_WRITEMASK : GL_STENCIL_BACK_WRITEMASK, &state.writeMask);
+  glGetIntegerv(front ? GL_STENCIL_FAIL : GL_STENCIL_BACK_FAIL, &state.failOp);
+  glGetIntegerv(front ? GL_STENCIL_PASS_DEPTH_FAIL : GL_STENCIL_BACK_PASS_DEPTH_FAIL,
+                &state.depthFailOp);
+  glGetIntegerv(front ? GL_STENCIL_PASS_DEPTH_PASS : GL_STENCIL_BACK_PASS_DEPTH_PASS,
+                &state.passOp);
+  return state;
+}
+
+void ScopedStencilTest::Apply(GLenum face, const FaceState& state) {
+  glStencilFuncSeparate(face, static_cast<GLenum>(state.func), state.ref,
+                        static_cast<GLuint>(state.valueMask));
+  glStencilMaskSeparate(face, static_cast<GLuint>(state.writeMask));
+  glStencilOpSeparate(face, static_cast<GLenum>(state.failOp),
+                      static_cast<GLenum>(state.depthFailOp), static_cast<GLenum>(state.passOp));
+}
+
+ScopedStencilTest::ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref,
+                                     GLenum passOp)
+    : binding_(stencilFramebuffer),
+      lastEnabled_(glIsEnabled(GL_STENCIL_TEST)),
+      lastFront_(Query(GL_FRONT)),
+      lastBack_(Query(GL_BACK)) {
+  FaceState state;
+  state.func = static_cast<GLint>(func);
+  state.ref = ref;
+  state.passOp = static_cast<GLint>(passOp);
+  Apply(GL_FRONT_AND_BACK, state);
+  glEnable(GL_STENCIL_TEST);
+}
+
+ScopedStencilTest::~ScopedStencilTest() {
+  Apply(GL_FRONT, lastFront_);
+  Apply(GL_BACK, lastBack_);
+  if (!lastEnabled_) glDisable(GL_STENCIL_TEST);
+}
+
 }  // namespace sdk

@@ -72,6 +72,40 @@ class ScopedViewport {
   GLint lastViewport_[4] = {};
 };
 
+// Switches the stencil test on for both faces: fragments pass where
+// `func`(ref, stored value) holds, and passing fragments apply `passOp` to the
+// stored value (failing ones keep it), all bits written. The previous switch,
+// tests, operations and write masks come back when the scope ends.
+class ScopedStencilTest {
+ public:
+  // `stencilFramebuffer` has a stencil attachment and stays bound for the
+  // scope: GL reports the reference value clamped to the stencil bits of the
+  // bound framebuffer, so a host's reference survives only if it is read and
+  // set again there.
+  ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref, GLenum passOp);
+  ~ScopedStencilTest();
+  ScopedStencilTest(const ScopedStencilTest&) = delete;
+  ScopedStencilTest& operator=(const ScopedStencilTest&) = delete;
+
+ private:
+  struct FaceState {
+    GLint func = GL_ALWAYS;
+    GLint ref = 0;
+    GLint valueMask = ~0;
+    GLint writeMask = ~0;
+    GLint failOp = GL_KEEP;
+    GLint depthFailOp = GL_KEEP;
+    GLint passOp = GL_KEEP;
+  };
+  static FaceState Query(GLenum face);
+  static void Apply(GLenum face, const FaceState& state);
+
+  ScopedFramebufferBinding binding_;
+  GLboolean lastEnabled_ = GL_FALSE;
+  FaceState lastFront_;
+  FaceState lastBack_;
+};
+
 // Everything a host may have set that a frame of ours touches or that would
 // change our picture: program, active unit, the 2D textures and sampler
 // objects on every unit, framebuffers, pixel buffers, viewport, polygon mode,

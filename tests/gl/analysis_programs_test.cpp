@@ -42,6 +42,8 @@ struct NamedProgram {
 std::vector<NamedProgram> AnalysisPrograms() {
   return {{"mask", fxglsl::analysis_mask_frag_glsl},
           {"blur", fxglsl::analysis_blur_frag_glsl},
+          {"blur_tiles", fxglsl::analysis_blur_tiles_frag_glsl},
+          {"tile_stencil", fxglsl::analysis_tile_stencil_frag_glsl},
           {"field_stabiliser", fxglsl::analysis_field_stabiliser_frag_glsl},
           {"input_stabiliser", fxglsl::analysis_input_stabiliser_frag_glsl},
           {"motion", fxglsl::analysis_motion_frag_glsl},

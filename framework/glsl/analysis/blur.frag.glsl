@@ -7,6 +7,8 @@
 //   dir        vec2       one texel step along the blur axis in uv units:
 //                         (1 / field width, 0) horizontal, (0, 1 / field height) vertical
 //   passIndex  float      0 for the horizontal pass, 1 for the vertical pass
+// QUIET_BLUR builds the variant for texels whose kernels read only zeros (see blur_tiles): both
+// blurs are then exactly 0 / weight, and r and a pass through by the same fetch.
 
 in vec2 uv;
 layout(location = 0) out vec4 fragColor;
@@ -17,6 +19,9 @@ uniform float passIndex;
 
 void main() {
   vec4 c = texture(src, uv);
+#ifdef QUIET_BLUR
+  fragColor = vec4(c.r, 0.0, 0.0, c.a);
+#else
   bool horizontal = passIndex < 0.5;
 
   // Small kernel: 9 taps, sigma 2 texels.
@@ -40,4 +45,5 @@ void main() {
   }
 
   fragColor = vec4(c.r, small / smallWeight, large / largeWeight, c.a);
+#endif
 }
