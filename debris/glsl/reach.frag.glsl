@@ -31,9 +31,10 @@ float tailRadius(float peak, float rate) {
 }
 
 // The cloud's coverage at a distance of `radius` sizes from its centre is at
-// most this: the lobes' centres lie within 0.45 and 0.4 of the piece's, so
-// each is at least that much less away, and the end-of-life blob (peak
-// `blobPeak`) adds its own tail. It falls as the radius grows.
+// most this: the two rolling lobes' centres lie 0.45 and 0.4 from the
+// piece's, so such a point is at least radius - 0.45 and radius - 0.4 from
+// them, and the end-of-life blob (peak `blobPeak`) adds its own tail. It
+// falls as the radius grows.
 float cloudCoverageBound(float radius, float scale, float blobPeak) {
   float d1 = max(radius - 0.45, 0.0);
   float d2 = max(radius - 0.4, 0.0);
@@ -41,9 +42,9 @@ float cloudCoverageBound(float radius, float scale, float blobPeak) {
   return scale * 0.32 * lobes + blobPeak * exp(-1.6 * radius * radius);
 }
 
-// The radius beyond which the cloud adds nothing, found by bisection from a
-// radius its bound is far below kNoCoverage at (the upper end is kept, so
-// the result never falls short).
+// The radius beyond which the cloud adds nothing, found by bisection below
+// 4 sizes, where the bound is far under kNoCoverage; the outer end of the
+// last interval is kept, so the result never falls short.
 float cloudRadius(float scale, float blobPeak) {
   float inside = 0.0;
   float outside = 4.0;
