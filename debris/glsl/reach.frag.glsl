@@ -30,6 +30,35 @@ float tailRadius(float peak, float rate) {
   return ratio > 1.0 ? sqrt(log(ratio) / rate) : 0.0;
 }
 
+// The cloud's coverage at a distance of `radius` sizes from its centre is at
+// most this: the two rolling lobes' centres lie 0.45 and 0.4 from the
+// piece's, so such a point is at least radius - 0.45 and radius - 0.4 from
+// them, and the end-of-life blob (peak `blobPeak`) adds its own tail. It
+// falls as the radius grows.
+float cloudCoverageBound(float radius, float scale, float blobPeak) {
+  float d1 = max(radius - 0.45, 0.0);
+  float d2 = max(radius - 0.4, 0.0);
+  float lobes = exp(-2.2 * radius * radius) + 0.7 * exp(-3.0 * d1 * d1) + 0.6 * exp(-3.5 * d2 * d2);
+  return scale * 0.32 * lobes + blobPeak * exp(-1.6 * radius * radius);
+}
+
+// The radius beyond which the cloud adds nothing, found by bisection below
+// 4 sizes, where the bound is far under kNoCoverage; the outer end of the
+// last interval is kept, so the result never falls short.
+float cloudRadius(float scale, float blobPeak) {
+  float inside = 0.0;
+  float outside = 4.0;
+  for (int step = 0; step < 16; ++step) {
+    float mid = 0.5 * (inside + outside);
+    if (cloudCoverageBound(mid, scale, blobPeak) > kNoCoverage) {
+      inside = mid;
+    } else {
+      outside = mid;
+    }
+  }
+  return outside;
+}
+
 // Where piece i can add anything at all: the points within
 // `radius` of the segment from `tail` to `head` (P space).
 struct Capsule {
@@ -76,8 +105,7 @@ Capsule pieceCapsule(int i, PieceReach r, float life) {
     } else if (mShape == 2) {
       across = 1.09;  // leaf: |lf.x| < 0.42, |lf.y| <= 1
     } else if (mShape == 4) {
-      // Three lobes within 0.45 of the centre, none wider than exp(-2.2 d^2).
-      across = 0.45 + tailRadius(0.736 / (spread * spread) * fade, 2.2);
+      across = cloudRadius(fade / (spread * spread), 0.3 * endB * fade);
     } else if (mShape == 5) {
       across = 1e6;  // the light's halo reaches as far as the reach does
     } else if (mShape == 7) {
