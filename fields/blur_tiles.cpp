@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "fields/analysis_units.h"
+#include "fields/frame_sizes.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
 
@@ -36,9 +37,9 @@ BlurTiles& BlurTiles::operator=(BlurTiles&& other) noexcept {
 bool BlurTiles::Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second) {
   Release();
   const int width = first.Width(), height = first.Height();
-  const auto tilesAcross = [](int texels) { return (texels + kTileSize - 1) / kTileSize; };
-  if (!occupied_.Create(tilesAcross(width), tilesAcross(height), GL_RGBA8) ||
-      !widened_.Create(tilesAcross(width), tilesAcross(height), GL_RGBA8)) {
+  const int tilesWide = TilesAcross(width, kTileSize), tilesHigh = TilesAcross(height, kTileSize);
+  if (!occupied_.Create(tilesWide, tilesHigh, GL_RGBA8) ||
+      !widened_.Create(tilesWide, tilesHigh, GL_RGBA8)) {
     Release();
     return false;
   }

@@ -1,14 +1,15 @@
 #include "fields/flow_window_tiles.h"
 
 #include "fields/analysis_units.h"
+#include "fields/frame_sizes.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
 
 bool FlowWindowTiles::Create(Size fieldSize) {
   Release();
-  const auto tilesAcross = [](int texels) { return (texels + kTileSize - 1) / kTileSize; };
-  return tiles_.Create(tilesAcross(fieldSize.width), tilesAcross(fieldSize.height), GL_RGBA8);
+  return tiles_.Create(TilesAcross(fieldSize.width, kTileSize),
+                       TilesAcross(fieldSize.height, kTileSize), GL_RGBA8);
 }
 
 void FlowWindowTiles::Run(const FrameContext& frame, sdk::ShaderProgram& program,

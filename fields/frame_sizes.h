@@ -21,6 +21,9 @@ constexpr int kFieldWidth = 480;
 // Nearest integer, halves away from zero.
 int Nearest(double value);
 
+// Tiles of `tileSize` texels that cover `texels`, the last one partly.
+constexpr int TilesAcross(int texels, int tileSize) { return (texels + tileSize - 1) / tileSize; }
+
 // 480 wide and proportionally high (at least 16), from the viewport the host
 // last gave the plug-in.
 Size FieldSize(int viewportWidth, int viewportHeight);

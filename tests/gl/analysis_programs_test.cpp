@@ -674,26 +674,41 @@ Picture EveryFlowTile(int width, int height) {
                          (height + kFlowTileSize - 1) / kFlowTileSize, {1.0f, 0.0f, 0.0f, 1.0f});
 }
 
-TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
+// The physics program drawn once over every flow tile, from the mask field and the
+// previous position and velocity targets: the new velocity and position targets.
+class PhysicsProgramTest : public AnalysisProgramsTest {
+ protected:
+  void SetUp() override {
+    AnalysisProgramsTest::SetUp();
+    physics_ = &Program(fxglsl::analysis_physics_frag_glsl);
+  }
+
+  std::vector<Picture> DrawPhysics(const Picture& field, const Picture& position,
+                                   const Picture& velocity, float dt, float warm, float inertia) {
+    return DrawOutputs(*physics_, kPhysicsWidth, kPhysicsHeight, 2,
+                       {{"fieldTex", Upload(field)},
+                        {"physTex", Upload(position)},
+                        {"physVTex", Upload(velocity)},
+                        {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
+                       {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
+                        {"dt", dt},
+                        {"warm", warm},
+                        {"inertia", inertia},
+                        {"flowTileSize", kFlowTileSize}});
+  }
+
+ private:
+  sdk::ShaderProgram* physics_ = nullptr;
+};
+
+TEST_F(PhysicsProgramTest, MeasuresAMovingEdgeAndTheSpringLagsBehind) {
   const float dt = 1.0f / 60;
   const float step = 0.005f;  // uv per frame, 0.3 uv per second to the right
   const Picture before = RampField(kPhysicsWidth, kPhysicsHeight, 0.5f, kRampSlope);
   const Picture now = RampField(kPhysicsWidth, kPhysicsHeight, 0.5f + step, kRampSlope);
-  const GLuint field = Upload(now);
-  const GLuint position = Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0}));
-  const GLuint velocity = Upload(AsPreviousSignal(before));
-  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   const std::vector<Picture> out =
-      DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                  {{"fieldTex", field},
-                   {"physTex", position},
-                   {"physVTex", velocity},
-                   {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
-                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                   {"dt", dt},
-                   {"warm", 1.0f},
-                   {"inertia", 1.0f},
-                   {"flowTileSize", kFlowTileSize}});
+      DrawPhysics(now, Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0}),
+                  AsPreviousSignal(before), dt, 1.0f, 1.0f);
   const Picture& springOut = out[0];
   const Picture& positionOut = out[1];
 
@@ -721,25 +736,12 @@ TEST_F(AnalysisProgramsTest, PhysicsMeasuresAMovingEdgeAndTheSpringLagsBehind) {
   ExpectTexel(positionOut, 2, 8, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "flat region");
 }
 
-TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
+TEST_F(PhysicsProgramTest, WarmUpRecordsOnlyTheMaskSignal) {
   const Picture now = RampField(kPhysicsWidth, kPhysicsHeight, 0.52f, kRampSlope);
-  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
-  const GLuint field = Upload(now);
-  const GLuint position =
-      Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.5f, -0.2f, 0.03f, 0.01f}));
-  const GLuint velocity =
-      Upload(Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.4f, 0.1f, 0.7f, 0.2f}));
   const std::vector<Picture> out =
-      DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                  {{"fieldTex", field},
-                   {"physTex", position},
-                   {"physVTex", velocity},
-                   {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
-                  {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                   {"dt", 1.0f / 60},
-                   {"warm", 0.0f},
-                   {"inertia", 1.0f},
-                   {"flowTileSize", kFlowTileSize}});
+      DrawPhysics(now, Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.5f, -0.2f, 0.03f, 0.01f}),
+                  Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0.4f, 0.1f, 0.7f, 0.2f}),
+                  1.0f / 60, 0.0f, 1.0f);
   for (int y = 0; y < kPhysicsHeight; y += 5) {
     for (int x = 0; x < kPhysicsWidth; x += 3) {
       const Rgba f = now.At(x, y);
@@ -749,12 +751,11 @@ TEST_F(AnalysisProgramsTest, PhysicsWarmUpRecordsOnlyTheMaskSignal) {
   }
 }
 
-TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
+TEST_F(PhysicsProgramTest, SpringDisplacementStaysWithinItsLimit) {
   // An edge swinging back and forth at 0.6 uv/s with full inertia: the spring is driven far
   // past 0.08 uv and must be held there. Ping-pong as in the frame: one draw into the
   // velocity and position pairs, reading the previous frame's targets.
   const float dt = 1.0f / 60;
-  sdk::ShaderProgram& program = Program(fxglsl::analysis_physics_frag_glsl);
   Picture position = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
   Picture velocity = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
   float largest = 0.0f;
@@ -763,20 +764,9 @@ TEST_F(AnalysisProgramsTest, PhysicsSpringDisplacementStaysWithinItsLimit) {
   for (int frame = 0; frame < 90; ++frame) {
     if (frame % 12 == 0) direction = -direction;
     centre += 0.01f * direction;
-    const GLuint field = Upload(RampField(kPhysicsWidth, kPhysicsHeight, centre, kRampSlope));
-    const GLuint positionIn = Upload(position);
-    const GLuint velocityIn = Upload(velocity);
     const std::vector<Picture> out =
-        DrawOutputs(program, kPhysicsWidth, kPhysicsHeight, 2,
-                    {{"fieldTex", field},
-                     {"physTex", positionIn},
-                     {"physVTex", velocityIn},
-                     {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
-                    {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                     {"dt", dt},
-                     {"warm", frame < 2 ? 0.0f : 1.0f},
-                     {"inertia", 2.0f},
-                     {"flowTileSize", kFlowTileSize}});
+        DrawPhysics(RampField(kPhysicsWidth, kPhysicsHeight, centre, kRampSlope), position,
+                    velocity, dt, frame < 2 ? 0.0f : 1.0f, 2.0f);
     velocity = out[0];
     position = out[1];
     for (int y = 0; y < kPhysicsHeight; ++y) {
