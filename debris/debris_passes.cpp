@@ -21,6 +21,15 @@ void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
 
+// Draws `program` (with its inputs bound) on the tiles that list pieces or
+// on those that list none, one instance of the quad per tile.
+void DrawTiles(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+               const sdk::RenderTarget& bins, bool listed, const RenderInputs& in) {
+  SetTileUniforms(program, in);
+  program.Set("listedTiles", listed ? 1 : 0);
+  quad.DrawInstances(bins.Width() * bins.Height());
+}
+
 // Blending for the piece layers: draw buffer 0 premultiplied "over", draw
 // buffer 1 adding its colour and keeping the larger alpha; undone at the end.
 class ScopedLayerBlending {
@@ -62,35 +71,39 @@ GLenum Attachment(PieceLayer layer, bool used) {
 }
 
 // The pieces into the layers of the bound layer framebuffer, in three passes
-// of one instance per piece: those in front of the picture, those behind,
-// and the floor shadows. Each pass sends its two outputs to its own layers,
-// and none to a layer the material leaves empty.
-void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-                     const StateSet& state, const sdk::RenderTarget& reach,
-                     const Material& material, const RenderInputs& in) {
-  sdk::ScopedShaderBinding shader(program.GetGLID());
-  sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
-                                         {"atlasTex", 1, state.atlas.TextureId()},
-                                         {"s0Tex", 2, state.stages[0].TextureId()},
-                                         {"s1Tex", 3, state.stages[1].TextureId()},
-                                         {"s2Tex", 4, state.stages[2].TextureId()},
-                                         {"s3Tex", 5, state.stages[3].TextureId()},
-                                         {"reachTex", 6, reach.TextureId()}});
-  SetLookUniforms(program, material, in);
-  SetTileUniforms(program, in);
+// of one instance per piece: those in front of the picture and those behind
+// with the material's piece program, then the floor shadows with their own.
+// Each pass sends its two outputs to its own layers, and none to a layer the
+// material leaves empty.
+void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& pieces,
+                     sdk::ShaderProgram& shadows, const StateSet& state,
+                     const sdk::RenderTarget& reach, const Material& material,
+                     const RenderInputs& in) {
   const LayerUse use = LayersOf(material);
   struct Pass {
+    sdk::ShaderProgram& program;
     int layerPass;
     GLenum over;
     GLenum glow;
   };
   const Pass passes[] = {
-      {0, Attachment(kFrontLayer, use.over), Attachment(kGlowFrontLayer, use.glow)},
-      {1, Attachment(kBackLayer, use.over), Attachment(kGlowBackLayer, use.glow)},
-      {2, GL_NONE, Attachment(kGlowFrontLayer, true)},
+      {pieces, 0, Attachment(kFrontLayer, use.over), Attachment(kGlowFrontLayer, use.glow)},
+      {pieces, 1, Attachment(kBackLayer, use.over), Attachment(kGlowBackLayer, use.glow)},
+      {shadows, 2, GL_NONE, Attachment(kGlowFrontLayer, true)},
   };
   ScopedLayerBlending blending;
   for (const Pass& pass : passes) {
+    sdk::ShaderProgram& program = pass.program;
+    sdk::ScopedShaderBinding shader(program.GetGLID());
+    sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
+                                           {"atlasTex", 1, state.atlas.TextureId()},
+                                           {"s0Tex", 2, state.stages[0].TextureId()},
+                                           {"s1Tex", 3, state.stages[1].TextureId()},
+                                           {"s2Tex", 4, state.stages[2].TextureId()},
+                                           {"s3Tex", 5, state.stages[3].TextureId()},
+                                           {"reachTex", 6, reach.TextureId()}});
+    SetLookUniforms(program, material, in);
+    SetTileUniforms(program, in);
     const GLenum buffers[2] = {pass.over, pass.glow};
     glDrawBuffers(2, buffers);
     program.Set("layerPass", pass.layerPass);
@@ -190,28 +203,29 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
                   const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
                   const PieceLayers& layers, const Material& material, const RenderInputs& in) {
-  const GLsizei tileCount = bins.Width() * bins.Height();
   const LayerUse use = LayersOf(material);
   {
     sdk::ScopedFramebufferBinding framebuffer(layers.FramebufferId());
     sdk::ScopedViewport viewport;
     glViewport(0, 0, layers.Width(), layers.Height());
-    {
-      const GLenum used[kLayerCount] = {
-          Attachment(kFrontLayer, use.over), Attachment(kBackLayer, use.over),
-          Attachment(kGlowFrontLayer, true), Attachment(kGlowBackLayer, use.glow)};
-      glDrawBuffers(kLayerCount, used);
-      sdk::ScopedShaderBinding shader(programs.clearLayers.GetGLID());
-      sdk::ScopedPassInputs inputs(programs.clearLayers, {{"binTex", 0, bins.TextureId()}});
-      SetTileUniforms(programs.clearLayers, in);
-      quad.DrawInstances(tileCount);
+    // Whole layers are cleared: a clear costs far less than drawing zeros
+    // over the listed tiles, and the composite reads only those.
+    const GLenum used[kLayerCount] = {
+        Attachment(kFrontLayer, use.over), Attachment(kBackLayer, use.over),
+        Attachment(kGlowFrontLayer, true), Attachment(kGlowBackLayer, use.glow)};
+    glDrawBuffers(kLayerCount, used);
+    constexpr GLfloat kEmpty[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (GLint buffer = 0; buffer < kLayerCount; ++buffer) {
+      if (used[buffer] != GL_NONE) glClearBufferfv(GL_COLOR, buffer, kEmpty);
     }
-    DrawPieceLayers(quad, programs.Pieces(material.mShape), state, reach, material, in);
+    DrawPieceLayers(quad, programs.Pieces(material.mShape), programs.shadows, state, reach,
+                    material, in);
   }
   {
     sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
-    sdk::ScopedPassInputs inputs(programs.picture, {{"fxTex", 0, in.picture}});
-    quad.Draw();
+    sdk::ScopedPassInputs inputs(programs.picture,
+                                 {{"fxTex", 0, in.picture}, {"binTex", 1, bins.TextureId()}});
+    DrawTiles(quad, programs.picture, bins, false, in);
   }
   sdk::ShaderProgram& composite = programs.composite;
   sdk::ScopedShaderBinding shader(composite.GetGLID());
@@ -221,10 +235,9 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                                            {"glowFrontTex", 3, layers.TextureId(kGlowFrontLayer)},
                                            {"glowBackTex", 4, layers.TextureId(kGlowBackLayer)},
                                            {"binTex", 5, bins.TextureId()}});
-  SetTileUniforms(composite, in);
   composite.Set("drawsOver", use.over ? 1 : 0);
   composite.Set("glows", use.glow ? 1 : 0);
-  quad.DrawInstances(tileCount);
+  DrawTiles(quad, composite, bins, true, in);
 }
 
 }  // namespace debris

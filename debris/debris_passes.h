@@ -15,8 +15,8 @@
 
 namespace debris {
 
-// The render clears and composites only the tiles of kBinPixels x kBinPixels
-// output pixels that the bin pass lists pieces for.
+// The render composites only the tiles of kBinPixels x kBinPixels output
+// pixels that the bin pass lists pieces for.
 constexpr int kBinPixels = 16;
 int BinCount(int pixels);
 
@@ -68,8 +68,8 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
 
 // Draws the picture with the pieces into the bound framebuffer over the
 // current viewport, replacing what was there: the pieces into `layers`
-// (cleared over the tiles that list pieces), then the picture everywhere and
-// the picture composited with the layers over those tiles. `reach` and
+// (cleared first), then the picture over the tiles that list no piece and
+// the picture composited with the layers over the others. `reach` and
 // `bins` are what BinPieces left; `layers` has the viewport's size.
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
                   const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,

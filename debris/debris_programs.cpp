@@ -18,23 +18,23 @@ std::string Assemble(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// Both stages of a piece program see the piece's look; the fragment stage
-// adds the per-pixel coverage.
-std::array<std::string, kShapeCount> PieceTexts(bool fragment) {
+// Both stages of a piece program see the piece's look; a fragment stage
+// (`main`) adds what it draws at each pixel.
+std::string PieceText(int shape, std::string_view main) {
+  const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
+  std::string text = Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
+                               debrisglsl::floor_shadow_glsl, debrisglsl::piece_look_glsl,
+                               debrisglsl::look_of_piece_glsl});
+  if (main != debrisglsl::piece_vert_glsl) {
+    text.append(debrisglsl::layers_glsl).append(debrisglsl::piece_coverage_glsl);
+  }
+  return text.append(main);
+}
+
+std::array<std::string, kShapeCount> PieceTexts(std::string_view main) {
   std::array<std::string, kShapeCount> texts;
   for (int shape = 0; shape < kShapeCount; ++shape) {
-    const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
-    std::string& text = texts[static_cast<size_t>(shape)];
-    text = Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
-                     debrisglsl::floor_shadow_glsl, debrisglsl::piece_look_glsl,
-                     debrisglsl::look_of_piece_glsl});
-    if (fragment) {
-      text.append(debrisglsl::layers_glsl)
-          .append(debrisglsl::piece_coverage_glsl)
-          .append(debrisglsl::piece_frag_glsl);
-    } else {
-      text.append(debrisglsl::piece_vert_glsl);
-    }
+    texts[static_cast<size_t>(shape)] = PieceText(shape, main);
   }
   return texts;
 }
@@ -52,9 +52,9 @@ const DebrisProgramTexts& StandardProgramTexts() {
                 debrisglsl::reach_frag_glsl}),
       Assemble({debrisglsl::floor_shadow_glsl, debrisglsl::bin_frag_glsl}),
       Assemble({debrisglsl::picture_frag_glsl}),
-      PieceTexts(false),
-      PieceTexts(true),
-      Assemble({debrisglsl::clear_layers_frag_glsl}),
+      PieceTexts(debrisglsl::piece_vert_glsl),
+      PieceTexts(debrisglsl::piece_frag_glsl),
+      PieceText(0, debrisglsl::piece_shadow_frag_glsl),
       Assemble({debrisglsl::layers_glsl, debrisglsl::composite_frag_glsl}),
       std::string(debrisglsl::tiles_vert_glsl),
   };
@@ -64,7 +64,7 @@ const DebrisProgramTexts& StandardProgramTexts() {
 bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
   const auto ready = [](const sdk::ShaderProgram& p) { return p.IsReady(); };
   if (simulation.IsReady() && atlas.IsReady() && reach.IsReady() && bin.IsReady() &&
-      picture.IsReady() && clearLayers.IsReady() && composite.IsReady() &&
+      picture.IsReady() && composite.IsReady() && shadows.IsReady() &&
       std::all_of(pieces.begin(), pieces.end(), ready)) {
     return true;
   }
@@ -72,9 +72,10 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
   const std::string_view vertex = fxglsl::analysis_fullscreen_vert_glsl;
   bool compiled = simulation.Compile(vertex, texts.simulation) &&
                   atlas.Compile(vertex, texts.atlas) && reach.Compile(vertex, texts.reach) &&
-                  bin.Compile(vertex, texts.bin) && picture.Compile(vertex, texts.picture) &&
-                  clearLayers.Compile(texts.tilesVertex, texts.clearLayers) &&
-                  composite.Compile(texts.tilesVertex, texts.composite);
+                  bin.Compile(vertex, texts.bin) &&
+                  picture.Compile(texts.tilesVertex, texts.picture) &&
+                  composite.Compile(texts.tilesVertex, texts.composite) &&
+                  shadows.Compile(texts.pieceVertex[0], texts.shadowFragment);
   for (size_t shape = 0; compiled && shape < pieces.size(); ++shape) {
     compiled = pieces[shape].Compile(texts.pieceVertex[shape], texts.pieceFragment[shape]);
   }
@@ -87,7 +88,7 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
 
 void DebrisPrograms::Release() {
   for (sdk::ShaderProgram* program :
-       {&simulation, &atlas, &reach, &bin, &picture, &clearLayers, &composite})
+       {&simulation, &atlas, &reach, &bin, &picture, &composite, &shadows})
     program->Release();
   for (sdk::ShaderProgram& program : pieces) program.Release();
   failed = false;

@@ -25,9 +25,11 @@ struct DebrisProgramTexts {
   std::string picture;
   std::array<std::string, kShapeCount> pieceVertex;    // by shape
   std::array<std::string, kShapeCount> pieceFragment;  // by shape
-  std::string clearLayers;
+  // The floor shadows' fragment stage; a shadow depends on no shape, so it
+  // runs after the vertex stage of shape 0.
+  std::string shadowFragment;
   std::string composite;
-  std::string tilesVertex;  // places the clear and the composite on the tiles that list pieces
+  std::string tilesVertex;  // places the picture and the composite on their screen tiles
 };
 
 // The texts the plug-in compiles.
@@ -40,7 +42,7 @@ struct DebrisPrograms {
   sdk::ShaderProgram bin;
   sdk::ShaderProgram picture;
   std::array<sdk::ShaderProgram, kShapeCount> pieces;  // by shape
-  sdk::ShaderProgram clearLayers;
+  sdk::ShaderProgram shadows;
   sdk::ShaderProgram composite;
   bool failed = false;
 

@@ -1,7 +1,8 @@
 // The layers the pieces are drawn into before they are composited with the
 // picture: one framebuffer drawing into the textures of four float targets
 // of the output size, front, back, glow in front (floor shadow in alpha) and
-// glow behind. Only the tiles that list pieces are ever cleared and read.
+// glow behind. The render clears them whole and reads only the tiles that
+// list pieces.
 // Release() is the only path that deletes it.
 #pragma once
 

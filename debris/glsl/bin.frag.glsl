@@ -3,8 +3,8 @@
 // channel (i div 24), kept as an exact whole number in a 32-bit float. A
 // piece is listed when its reach circle meets the tile where the piece can
 // still add something visible there, or, near the floor, when its shadow can
-// fall on it; the render then clears and composites only tiles that list
-// some piece. What each piece reaches comes from the reach pass.
+// fall on it; the render then composites only tiles that list some piece.
+// What each piece reaches comes from the reach pass.
 //   reachTex   sampler2D  unit 0; the reach of every piece (three rows)
 //   outputSize vec2       the render's viewport size in pixels
 //   binPixels  float      tile side in pixels

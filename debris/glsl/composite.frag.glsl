@@ -1,5 +1,5 @@
 // The effect's picture with the pieces' layers, over the tiles that list
-// pieces (elsewhere the layers are empty and the picture pass has drawn).
+// pieces (the picture pass draws the others).
 //   fxTex        unit 0; the effect's picture
 //   frontTex     unit 1; premultiplied pieces in front of the picture
 //   backTex      unit 2; premultiplied pieces behind it

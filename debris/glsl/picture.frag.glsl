@@ -1,6 +1,6 @@
 // The effect's picture as the debris render leaves it where no piece can
-// reach: clamped to valid premultiplied colour. Drawn over the whole
-// viewport before the render draws the tiles that list pieces.
+// reach: clamped to valid premultiplied colour. Drawn over the tiles that
+// list no piece; the composite draws the others.
 //   fxTex  sampler2D  unit 0; the effect's picture
 
 in vec2 uv;

@@ -1,13 +1,11 @@
-// One piece (or its floor shadow) at one pixel, into the layers of its pass:
-// `over` is blended premultiplied "over" into the front or back layer,
-// `glow` adds into that side's glow, and its alpha, the floor shadow, keeps
-// the largest value.
+// One piece at one pixel, into the layers of its pass: `over` is blended
+// premultiplied "over" into the front or back layer, and `glow` adds into
+// that side's glow (its alpha, the floor shadow's, is left as it is).
 
 flat in PieceLook look;
 layout(location = 0) out vec4 over;
 layout(location = 1) out vec4 glow;
 
-uniform int layerPass;
 uniform vec2 outputSize;
 
 void main() {
@@ -15,15 +13,11 @@ void main() {
   P = vec2(pixelUV.x * aspect, pixelUV.y);
   // Fragments that add nothing are discarded, so whole blocks of them skip
   // the rest of the work and the blending.
-  if (layerPass != 2 && length(P - look.cp) > look.ext) discard;
+  if (length(P - look.cp) > look.ext) discard;
   Layers L = kNoLayers;
-  if (layerPass == 2) {
-    addShadow(look, L);
-  } else {
-    if (kLitByPicture) shareLight();
-    addPiece(look, L);
-  }
+  if (kLitByPicture) shareLight();
+  addPiece(look, L);
   over = L.front + L.back;
-  glow = vec4(L.glowF + L.glowB, L.floorShadow);
+  glow = vec4(L.glowF + L.glowB, 0.0);
   if (over == vec4(0.0) && glow == vec4(0.0)) discard;
 }

@@ -152,8 +152,8 @@ TEST(GlslValidatorTest, DebrisProgramsPass) {
   for (const auto& [name, text] :
        {std::pair{"debris_simulation", &texts.simulation}, std::pair{"debris_atlas", &texts.atlas},
         std::pair{"debris_bin", &texts.bin}, std::pair{"debris_picture", &texts.picture},
-        std::pair{"debris_clear_layers", &texts.clearLayers},
-        std::pair{"debris_composite", &texts.composite}}) {
+        std::pair{"debris_composite", &texts.composite},
+        std::pair{"debris_piece_shadows", &texts.shadowFragment}}) {
     const ValidatorResult result = ValidateText(name, *text);
     EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.log;
   }
