@@ -17,10 +17,11 @@ const vec3 kWhite = vec3(1.0);
 const vec3 kViewer = vec3(0.0, 0.0, 1.0);
 
 vec3 unpm(vec4 c, vec3 dflt) { return c.a > 1e-3 ? c.rgb / c.a : dflt; }
-// Piece i's atlas tile at its local point q (0..1 each way).
-vec4 atlasAt(int i, vec2 q) {
-  return texture(atlasTex, (vec2(float(i % 12), float(i / 12)) + q) / vec2(12.0, 8.0));
-}
+// The atlas holds 12 x 8 tiles; piece i's is in column i mod 12, row i div 12.
+const vec2 kTileSize = vec2(1.0 / 12.0, 1.0 / 8.0);
+vec2 atlasTileOf(int i) { return vec2(float(i % 12), float(i / 12)) * kTileSize; }
+// The atlas tile with its corner at `tile`, at its local point q (0..1 each way).
+vec4 atlasAt(vec2 tile, vec2 q) { return texture(atlasTex, tile + q * kTileSize); }
 
 PieceLook lookOf(int i) {
   PieceReach r = pieceReach(i);
@@ -54,6 +55,7 @@ PieceLook lookOf(int i) {
   }
   float q = max(k.sz, 0.004);
   k.quantCentre = (floor(r.cp / q) + 0.5) * q;
+  k.tile = atlasTileOf(i);
 
   float ang = st1.z + (mFlutW > 0.0 ? 0.7 * sin(mFlutW * age + ph * 1.3) : 0.0);
   float tilt = texelFetch(s3Tex, t, 0).z + (mFlutW > 0.0 ? 0.9 * sin(mFlutW * 0.7 * age + ph) : 0.0);
@@ -62,6 +64,20 @@ PieceLook lookOf(int i) {
   k.fore = max(abs(ct), SHAPE == 2 ? 0.38 : 0.2);
   k.ca = cos(ang);
   k.sa = sin(ang);
+  k.invFore = 1.0 / k.fore;
+  // l = turn(squeeze(P - shapeCentre)) / sz, with the squeeze
+  // d - travel * dot(d, travel) * squeeze; a quantised piece is not squeezed.
+  vec2 turnX = vec2(k.ca, k.sa) / k.sz;
+  vec2 turnY = vec2(-k.sa, k.ca) / k.sz;
+  k.shapeCentre = r.cp + k.flutter;
+  if (mQuant > 0.5) {
+    k.shapeCentre = k.quantCentre;
+    k.toLocalX = turnX;
+    k.toLocalY = turnY;
+  } else {
+    k.toLocalX = turnX - k.travel * (dot(turnX, k.travel) * k.squeeze);
+    k.toLocalY = turnY - k.travel * (dot(turnY, k.travel) * k.squeeze);
+  }
   vec3 n = normalize(vec3(k.ca * sin(tilt), k.sa * sin(tilt), ct));
   k.dif = abs(dot(n, Lk));
   k.backside = ct < 0.0 ? 0.62 : 1.0;
@@ -79,29 +95,30 @@ PieceLook lookOf(int i) {
   k.twinkle = 1.0;
   k.emissive = 0.0;
   if (SHAPE == 3) {
-    k.tint = unpm(atlasAt(i, vec2(0.5)), vec3(0.6));
+    k.tint = unpm(atlasAt(k.tile, vec2(0.5)), vec3(0.6));
   } else if (SHAPE == 4) {
     k.emissive = mAdditive;
   } else if (SHAPE == 5) {
     float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
     k.twinkle = mix(1.0, tw, mTwinkle);
-    k.tint = mix(unpm(atlasAt(i, vec2(0.5)), kWhite), kWhite, 0.35) * 1.6;
+    k.tint = mix(unpm(atlasAt(k.tile, vec2(0.5)), kWhite), kWhite, 0.35) * 1.6;
     k.emissive = 1.0;
   } else if (SHAPE == 6) {
     k.twinkle = mix(1.0, 0.7 + 0.3 * sin(30.0 * ptime + 7.0 * ph), mTwinkle);
     // White-hot, cooling to orange and red.
     float cool = smoothstep(0.0, 1.0, age / max(mLife, 1e-3));
-    vec3 hot = mix(unpm(atlasAt(i, vec2(0.5)), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
+    vec3 hot = mix(unpm(atlasAt(k.tile, vec2(0.5)), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
     k.tint = mix(hot * 1.8, vec3(1.0, 0.35, 0.08), 0.6 * cool);
     k.emissive = 1.0;
   } else if (SHAPE == 7) {
-    k.tint = unpm(atlasAt(i, vec2(0.5)), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0)));
+    k.tint = unpm(atlasAt(k.tile, vec2(0.5)), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0)));
   } else if (SHAPE >= 8) {
     // A pixel blinks: hidden in 18 % of the fifteenths of a second.
     if (h21(vec2(float(i), floor(ptime * 15.0))) < 0.18) k.visible = 0.0;
   }
   k.variety = 0.72 + 0.56 * fract(ph * 3.17);
-  k.spread = 1.0 + mExpand * (1.0 - life);  // the gas keeps its mass while it spreads
+  float spread = 1.0 + mExpand * (1.0 - life);
+  k.lobeWeight = 0.32 / (spread * spread);  // the gas keeps its mass while it spreads
   float dof = clamp(abs(z) * 0.35, 0.0, 0.6);
   k.dofKeep = 1.0 - 0.35 * dof;
   k.dim = z > 0.0 ? 1.0 - clamp(0.18 * z, 0.0, 0.45) : 1.0;

@@ -48,10 +48,11 @@ void addPiece(PieceLook k, inout Layers L) {
   if (mQuant > 0.5) dp = P - k.quantCentre;
   float sz = k.sz;
   float ph = k.ph;
-  int i = k.index;
 
-  vec2 l = vec2(k.ca * dp.x + k.sa * dp.y, -k.sa * dp.x + k.ca * dp.y) / sz;
-  vec2 lf = vec2(l.x / k.fore, l.y);
+  // The same as dp turned by -angle, over sz, with the map worked out once per piece.
+  vec2 offset = P - k.shapeCentre;
+  vec2 l = vec2(dot(k.toLocalX, offset), dot(k.toLocalY, offset));
+  vec2 lf = vec2(l.x * k.invFore, l.y);
   vec2 tuv = clamp(lf * 0.5 + 0.5, 0.02, 0.98);
 
   float m = 0.0;
@@ -63,7 +64,7 @@ void addPiece(PieceLook k, inout Layers L) {
     float rad = length(lf);
     m = 1.0 - smoothstep(rr - 0.06, rr, rad);
     thick = smoothstep(rr - 0.12 - (1.0 - k.fore) * 0.25, rr - 0.04, rad) * 0.35;
-    c = atlasAt(i, tuv);
+    c = atlasAt(k.tile, tuv);
   } else if (SHAPE == 1) {  // polished shard, 3 to 5 sides
     float nn = k.sides;
     float th = satan(lf.y, lf.x) + ph;
@@ -71,13 +72,13 @@ void addPiece(PieceLook k, inout Layers L) {
     float rad = length(lf);
     m = 1.0 - smoothstep(0.82 * rp - 0.03, 0.82 * rp, rad);
     thick = smoothstep(0.82 * rp - 0.1 - (1.0 - k.fore) * 0.35, 0.82 * rp - 0.02, rad);
-    c = atlasAt(i, tuv);
+    c = atlasAt(k.tile, tuv);
     c.rgb += 0.3 * thick * c.a;  // the cut edge catches light
   } else if (SHAPE == 2) {  // leaf
     float w = 0.42 * pow(max(1.0 - lf.y * lf.y, 0.0), 0.7);
     m = (1.0 - smoothstep(w - 0.05, w, abs(lf.x))) * (abs(lf.y) <= 1.0 ? 1.0 : 0.0);
     thick = smoothstep(w - 0.1, w - 0.02, abs(lf.x)) * 0.25;
-    c = atlasAt(i, tuv);
+    c = atlasAt(k.tile, tuv);
     c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
     c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;  // midrib
   } else if (SHAPE == 3) {  // drop
@@ -95,8 +96,8 @@ void addPiece(PieceLook k, inout Layers L) {
     vec2 d1 = l - k.lobe1;
     vec2 d2 = l - k.lobe2;
     m = (exp(-2.2 * dot(l, l)) + 0.7 * exp(-3.0 * dot(d1, d1)) + 0.6 * exp(-3.5 * dot(d2, d2))) *
-        0.32;
-    c = vec4(unpm(atlasAt(i, clamp(l * 0.15 + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
+        k.lobeWeight;
+    c = vec4(unpm(atlasAt(k.tile, clamp(l * 0.15 + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
   } else if (SHAPE == 5) {  // light: a glowing point with a four-ray star
     m = (exp(-14.0 * dot(l, l)) + (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
                                    exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x)) *
@@ -119,7 +120,7 @@ void addPiece(PieceLook k, inout Layers L) {
     float edge = max(abs(lq.x), abs(lq.y));
     m = edge <= 0.7 ? 1.0 : 0.0;
     thick = edge >= 0.55 ? 0.4 : 0.0;
-    c = atlasAt(i, clamp(lq * 0.5 + 0.5, 0.02, 0.98));
+    c = atlasAt(k.tile, clamp(lq * 0.5 + 0.5, 0.02, 0.98));
   }
 
   if (kLitByPicture && SHAPE != 3) {
@@ -132,7 +133,6 @@ void addPiece(PieceLook k, inout Layers L) {
     c = vec4(min(col, vec3(1.0)) * c.a, c.a);
   }
   c.rgb *= k.variety;
-  if (SHAPE == 4) m /= k.spread * k.spread;
   if (SHAPE == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));  // halo
 
   // End of life: the edges melt into a soft blob while it fades.

@@ -11,6 +11,11 @@ struct PieceLook {
   vec2 travel;       // direction of the motion-blur squeeze
   float squeeze;     // how much of the offset along `travel` the blur takes away
   vec2 quantCentre;  // the grid cell's centre a quantised piece is drawn around
+  vec2 shapeCentre;  // the point the shape is drawn around: cp with its sway, or quantCentre
+  vec2 toLocalX;     // rows of the map from the offset to shapeCentre to local coordinates l:
+  vec2 toLocalY;     // motion-blur squeeze, then the turn by -angle, in sizes
+  float invFore;     // 1 / fore
+  vec2 tile;         // atlas uv of the corner of the piece's tile
   float sz;          // size on screen now
   float ca;          // cos, sin of its angle in the picture plane
   float sa;
@@ -28,7 +33,7 @@ struct PieceLook {
   vec3 shine;        // highlight of the key light on shiny faces
   float nearFloor;   // how strongly the floor's light bounces onto it
   float variety;     // per-piece brightness
-  float spread;      // gas: growth with age
+  float lobeWeight;  // cloud: the lobes' peak coverage, thinned as the gas spreads
   float endB;        // end of life: 0 -> 1 as it fades
   float dofKeep;     // coverage left by depth of field
   float dim;         // far pieces are dimmer
