@@ -17,7 +17,7 @@ namespace debris {
 
 // The render composites only the tiles of kBinPixels x kBinPixels output
 // pixels that the bin pass lists pieces for.
-constexpr int kBinPixels = 16;
+constexpr int kBinPixels = 32;
 int BinCount(int pixels);
 
 struct SimulationInputs {

@@ -321,7 +321,7 @@ TEST_F(DebrisBins, ListOnlyPiecesThatReachTheTile) {
     ++listed;
   }
   EXPECT_GE(listed, 1);
-  EXPECT_LE(listed, 9) << "a piece 0.034 picture heights across touches a few 16-pixel tiles";
+  EXPECT_LE(listed, 9) << "a piece 0.034 picture heights across touches a few tiles";
 }
 
 // A fast spark is a thin streak along its travel: the tiles beside it, well
