@@ -21,13 +21,22 @@ void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
   p.Set("binPixels", static_cast<float>(kBinPixels));
 }
 
-// Draws `program` (with its inputs bound) on the tiles that list pieces or
-// on those that list none, one instance of the quad per tile.
+// The picture pass draws blocks of this many tiles a side, those that hold
+// any tile listing no piece: a few large quads rasterise much faster than
+// many small ones, and the composite then draws over the listed tiles.
+constexpr int kPictureBlockTiles = 4;
+
+// Draws `program` (with its inputs bound), one instance of the quad per
+// block of `blockTiles` x `blockTiles` tiles, on the blocks that hold a tile
+// listing pieces (`listed`) or one listing none.
 void DrawTiles(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-               const sdk::RenderTarget& bins, bool listed, const RenderInputs& in) {
+               const sdk::RenderTarget& bins, bool listed, int blockTiles, const RenderInputs& in) {
   SetTileUniforms(program, in);
   program.Set("listedTiles", listed ? 1 : 0);
-  quad.DrawInstances(bins.Width() * bins.Height());
+  program.Set("tileBins", blockTiles);
+  const int blocksWide = (bins.Width() + blockTiles - 1) / blockTiles;
+  const int blocksHigh = (bins.Height() + blockTiles - 1) / blockTiles;
+  quad.DrawInstances(blocksWide * blocksHigh);
 }
 
 // Blending for the piece layers: draw buffer 0 premultiplied "over", draw
@@ -225,7 +234,7 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
     sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
     sdk::ScopedPassInputs inputs(programs.picture,
                                  {{"fxTex", 0, in.picture}, {"binTex", 1, bins.TextureId()}});
-    DrawTiles(quad, programs.picture, bins, false, in);
+    DrawTiles(quad, programs.picture, bins, false, kPictureBlockTiles, in);
   }
   sdk::ShaderProgram& composite = programs.composite;
   sdk::ScopedShaderBinding shader(composite.GetGLID());
@@ -237,7 +246,7 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                                            {"binTex", 5, bins.TextureId()}});
   composite.Set("drawsOver", use.over ? 1 : 0);
   composite.Set("glows", use.glow ? 1 : 0);
-  DrawTiles(quad, composite, bins, true, in);
+  DrawTiles(quad, composite, bins, true, 1, in);
 }
 
 }  // namespace debris

@@ -68,8 +68,9 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
 
 // Draws the picture with the pieces into the bound framebuffer over the
 // current viewport, replacing what was there: the pieces into `layers`
-// (cleared first), then the picture over the tiles that list no piece and
-// the picture composited with the layers over the others. `reach` and
+// (cleared first), then the picture over the blocks of tiles that hold a
+// tile listing no piece and the picture composited with the layers over the
+// listed tiles. `reach` and
 // `bins` are what BinPieces left; `layers` has the viewport's size.
 void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
                   const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,

@@ -1,6 +1,7 @@
 // The effect's picture as the debris render leaves it where no piece can
-// reach: clamped to valid premultiplied colour. Drawn over the tiles that
-// list no piece; the composite draws the others.
+// reach: clamped to valid premultiplied colour. Drawn over the blocks of
+// tiles that hold a tile listing no piece; the composite draws the listed
+// tiles after it.
 //   fxTex  sampler2D  unit 0; the effect's picture
 
 in vec2 uv;
