@@ -32,11 +32,13 @@ inline constexpr SamplerUnit kCurrent{"curTex", 0};
 inline constexpr SamplerUnit kPrevious{"prevTex", 1};
 // Motion reveal: its own trail.
 inline constexpr SamplerUnit kRevealHistory{"histTex", 2};
-// Physics.
+// Physics, and the pass that gathers its inputs (the first three).
 inline constexpr SamplerUnit kPhysicsMaskField{"fieldTex", 0};
 inline constexpr SamplerUnit kPhysicsPosition{"physTex", 1};
 inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};
 inline constexpr SamplerUnit kPhysicsFlowTiles{"flowTiles", 3};
+inline constexpr SamplerUnit kPhysicsFlowInputs{"flowInputs", 4};
+inline constexpr SamplerUnit kPhysicsNeighbourInputs{"neighbourInputs", 5};
 // Flow window tiles: the mask field the physics reads.
 inline constexpr SamplerUnit kTilesMaskField{"fieldTex", 0};
 // Blur tiles: the raw mask, then the first draw's marks; the stencil marking

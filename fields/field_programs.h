@@ -16,6 +16,8 @@ struct FieldPrograms {
   sdk::ShaderProgram tileStencil;
   sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
+  // The pass that gathers what the physics samples, once per texel.
+  sdk::ShaderProgram physicsInputs;
   // The physics for tiles where the flow measurement cannot count, and the
   // pass that finds those tiles.
   sdk::ShaderProgram physicsQuietWindow;
@@ -25,7 +27,7 @@ struct FieldPrograms {
 
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
-         {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &motion, &physics,
+         {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &motion, &physics, &physicsInputs,
           &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }

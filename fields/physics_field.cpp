@@ -1,6 +1,7 @@
 #include "fields/physics_field.h"
 
 #include <algorithm>
+#include <array>
 
 #include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
@@ -28,6 +29,10 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   for (int index : {0, 1}) {
     made = made && AttachSecondOutput(velocity_[index], position_[index]);
   }
+  // Half floats, as the targets they are copied from.
+  made = made && flowInputs_.Create(size.width, size.height, GL_RGBA16F) &&
+         neighbourInputs_.Create(size.width, size.height, GL_RGBA16F) &&
+         AttachSecondOutput(flowInputs_, neighbourInputs_);
   made = made && flowTiles_.Create(size);
   // The inertia field is written before it is read, so it is not cleared.
   if (made && withInertiaField) made = inertia_.Create(size.width, size.height, GL_RGBA16F);
@@ -43,10 +48,12 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   return true;
 }
 
-// The velocity framebuffers go first: they hold the position textures too.
+// The framebuffers holding a second output go first.
 void PhysicsFieldStep::Release() {
   velocity_.Release();
   position_.Release();
+  flowInputs_.Release();
+  neighbourInputs_.Release();
   inertia_.Release();
   flowTiles_.Release();
 }
@@ -54,24 +61,29 @@ void PhysicsFieldStep::Release() {
 void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
   flowTiles_.Run(frame, programs.flowTiles, maskField);
+  const std::array<sdk::PassInput, 3> sources = {
+      Input(units::kPhysicsMaskField, maskField),
+      Input(units::kPhysicsPosition, position_.Newer().TextureId()),
+      Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())};
+  DrawPass(*frame.quad, programs.physicsInputs, flowInputs_, sources, [](sdk::ShaderProgram&) {});
   // Each texel is drawn by exactly one of the two: the full program on the
   // tiles where the flow measurement can count, the quiet one on the others. One index
   // names the newer target of both pairs, so the older velocity target's
   // framebuffer also holds the older position target.
   for (sdk::ShaderProgram* program : {&programs.physics, &programs.physicsQuietWindow}) {
-    DrawPass(*frame.quad, *program, velocity_.Older(),
-             {Input(units::kPhysicsMaskField, maskField),
-              Input(units::kPhysicsPosition, position_.Newer().TextureId()),
-              Input(units::kPhysicsVelocity, velocity_.Newer().TextureId()),
-              Input(units::kPhysicsFlowTiles, flowTiles_.Texture())},
-             [&](sdk::ShaderProgram& p) {
-               p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-               p.Set("dt", frameInterval);
-               p.Set("warm", warmUp_.Uniform());
-               p.Set("inertia", inertia);
-               p.Set("flowTileSize", FlowWindowTiles::kTileSize);
-               p.Set("quietWindowSum", 0.0f);
-             });
+    DrawPass(
+        *frame.quad, *program, velocity_.Older(),
+        {sources[0], sources[1], sources[2], Input(units::kPhysicsFlowTiles, flowTiles_.Texture()),
+         Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),
+         Input(units::kPhysicsNeighbourInputs, neighbourInputs_.TextureId())},
+        [&](sdk::ShaderProgram& p) {
+          p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+          p.Set("dt", frameInterval);
+          p.Set("warm", warmUp_.Uniform());
+          p.Set("inertia", inertia);
+          p.Set("flowTileSize", FlowWindowTiles::kTileSize);
+          p.Set("quietWindowSum", 0.0f);
+        });
   }
   position_.Flip();
   velocity_.Flip();

@@ -22,7 +22,8 @@ class PhysicsFieldStep {
   bool Create(Size size, bool withInertiaField);
   void Release();
   bool Exists(bool withInertiaField) const {
-    return position_.BothExist() && velocity_.BothExist() && flowTiles_.Exists() &&
+    return position_.BothExist() && velocity_.BothExist() && flowInputs_.Exists() &&
+           neighbourInputs_.Exists() && flowTiles_.Exists() &&
            (!withInertiaField || inertia_.Exists());
   }
 
@@ -44,6 +45,10 @@ class PhysicsFieldStep {
   // One index names the newer target of both pairs: they flip together.
   sdk::PingPongPair position_;
   sdk::PingPongPair velocity_;
+  // What the physics samples, gathered per texel each frame; the flow inputs'
+  // framebuffer holds the neighbour inputs too.
+  sdk::RenderTarget flowInputs_;
+  sdk::RenderTarget neighbourInputs_;
   sdk::RenderTarget inertia_;
   FlowWindowTiles flowTiles_;
   WarmUpCounter warmUp_;

@@ -25,6 +25,7 @@
 #include "sdk/pass_drawing.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
+#include "test_glsl.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace {
@@ -33,6 +34,9 @@ using Rgba = std::array<float, 4>;
 
 // Float targets and float inputs: what is left is llvmpipe's single-precision arithmetic.
 constexpr float kTolerance = 1e-4f;
+
+// The physics field's flow tile edge, in texels.
+constexpr int kFlowTileSize = 8;
 
 struct NamedProgram {
   const char* name;
@@ -49,6 +53,7 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"motion", fxglsl::analysis_motion_frag_glsl},
           {"reveal", fxglsl::analysis_reveal_frag_glsl},
           {"physics", fxglsl::analysis_physics_frag_glsl},
+          {"physics_inputs", fxglsl::analysis_physics_inputs_frag_glsl},
           {"flow_tiles", fxglsl::analysis_flow_tiles_frag_glsl},
           {"inertia_lowpass", fxglsl::analysis_inertia_lowpass_frag_glsl},
           {"history_capture", fxglsl::analysis_history_capture_frag_glsl},
@@ -177,12 +182,11 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
   // The same with several programs drawing in turn into the same targets, with the same inputs
-  // and uniforms; each sampler and uniform must be active in the first program.
+  // and uniforms; each sampler and uniform must be active in one of the programs.
   std::vector<Picture> DrawOutputsInTurn(std::initializer_list<sdk::ShaderProgram*> programs,
                                          int width, int height, int outputCount,
-                                         std::initializer_list<Input> inputs,
-                                         std::initializer_list<Uniform> uniforms) {
-    sdk::ShaderProgram& program = **programs.begin();
+                                         const std::vector<Input>& inputs,
+                                         const std::vector<Uniform>& uniforms) {
     std::vector<Picture> results(static_cast<size_t>(outputCount),
                                  Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f}));
     std::vector<sdk::RenderTarget> targets(static_cast<size_t>(outputCount));
@@ -211,12 +215,16 @@ class AnalysisProgramsTest : public ::testing::Test {
                 static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     }
     std::vector<sdk::PassInput> bound;
+    const auto activeInAny = [&](const char* name) {
+      return std::any_of(programs.begin(), programs.end(),
+                         [&](sdk::ShaderProgram* each) { return each->Location(name) != -1; });
+    };
     for (const Input& input : inputs) {
-      EXPECT_NE(program.Location(input.sampler), -1) << "no active sampler " << input.sampler;
+      EXPECT_TRUE(activeInAny(input.sampler)) << "no active sampler " << input.sampler;
       bound.push_back({input.sampler, static_cast<GLuint>(bound.size()), input.texture});
     }
     for (const Uniform& uniform : uniforms) {
-      EXPECT_NE(program.Location(uniform.name), -1) << "no active uniform " << uniform.name;
+      EXPECT_TRUE(activeInAny(uniform.name)) << "no active uniform " << uniform.name;
     }
     for (sdk::ShaderProgram* each : programs) {
       sdk::DrawPassWith(quad_, *each, targets[0], bound, [&](sdk::ShaderProgram& p) {
@@ -244,10 +252,48 @@ class AnalysisProgramsTest : public ::testing::Test {
     return results;
   }
 
+  // One physics frame as the field draws it: the pass that gathers the physics' inputs, then
+  // the physics programs in turn into the velocity and position targets (returned in that
+  // order). With more than one program, one is the quiet-window variant.
+  struct PhysicsFrame {
+    GLuint field = 0;
+    GLuint position = 0;  // the previous position target
+    GLuint velocity = 0;  // the previous velocity target
+    GLuint flowTiles = 0;
+    float dt = 1.0f / 60;
+    float warm = 1.0f;
+    float inertia = 1.0f;
+  };
+  std::vector<Picture> DrawPhysicsFrame(std::initializer_list<sdk::ShaderProgram*> physics,
+                                        int width, int height, const PhysicsFrame& frame) {
+    if (physicsInputs_ == nullptr) {
+      physicsInputs_ = &Program(fxglsl::analysis_physics_inputs_frag_glsl);
+    }
+    const std::vector<Picture> gathered = DrawOutputs(
+        *physicsInputs_, width, height, 2,
+        {{"fieldTex", frame.field}, {"physTex", frame.position}, {"physVTex", frame.velocity}}, {});
+    std::vector<Uniform> uniforms = {
+        {"fieldTexel", 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)},
+        {"dt", frame.dt},
+        {"warm", frame.warm},
+        {"inertia", frame.inertia},
+        {"flowTileSize", kFlowTileSize}};
+    if (physics.size() > 1) uniforms.push_back({"quietWindowSum", 0.0f});
+    return DrawOutputsInTurn(physics, width, height, 2,
+                             {{"fieldTex", frame.field},
+                              {"physTex", frame.position},
+                              {"physVTex", frame.velocity},
+                              {"flowTiles", frame.flowTiles},
+                              {"flowInputs", Upload(gathered[0])},
+                              {"neighbourInputs", Upload(gathered[1])}},
+                             uniforms);
+  }
+
  private:
   sdk::FullscreenQuad quad_;
   std::vector<std::unique_ptr<sdk::ShaderProgram>> programs_;
   std::vector<GLuint> textures_;
+  sdk::ShaderProgram* physicsInputs_ = nullptr;
 };
 
 TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCompiler) {
@@ -666,7 +712,6 @@ Picture AsPreviousSignal(const Picture& field) {
 constexpr int kPhysicsWidth = 128;
 constexpr int kPhysicsHeight = 16;
 constexpr float kRampSlope = 8.0f;
-constexpr int kFlowTileSize = 8;
 
 // Flow tiles with every tile marked: the full program draws every texel.
 Picture EveryFlowTile(int width, int height) {
@@ -685,16 +730,10 @@ class PhysicsProgramTest : public AnalysisProgramsTest {
 
   std::vector<Picture> DrawPhysics(const Picture& field, const Picture& position,
                                    const Picture& velocity, float dt, float warm, float inertia) {
-    return DrawOutputs(*physics_, kPhysicsWidth, kPhysicsHeight, 2,
-                       {{"fieldTex", Upload(field)},
-                        {"physTex", Upload(position)},
-                        {"physVTex", Upload(velocity)},
-                        {"flowTiles", Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight))}},
-                       {{"fieldTexel", 1.0f / kPhysicsWidth, 1.0f / kPhysicsHeight},
-                        {"dt", dt},
-                        {"warm", warm},
-                        {"inertia", inertia},
-                        {"flowTileSize", kFlowTileSize}});
+    return DrawPhysicsFrame(
+        {physics_}, kPhysicsWidth, kPhysicsHeight,
+        {Upload(field), Upload(position), Upload(velocity),
+         Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight)), dt, warm, inertia});
   }
 
  private:
@@ -868,29 +907,14 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
     const GLuint field =
         Upload(MovingDiscField(width, height, 40.0f + 1.5f * static_cast<float>(frame)));
     const float warm = frame < 2 ? 0.0f : 1.0f;
-    reference = DrawOutputs(full, width, height, 2,
-                            {{"fieldTex", field},
-                             {"physTex", Upload(reference[1])},
-                             {"physVTex", Upload(reference[0])},
-                             {"flowTiles", everyTile}},
-                            {{"fieldTexel", 1.0f / width, 1.0f / height},
-                             {"dt", 1.0f / 60},
-                             {"warm", warm},
-                             {"inertia", 1.5f},
-                             {"flowTileSize", kFlowTileSize}});
+    reference = DrawPhysicsFrame(
+        {&full}, width, height,
+        {field, Upload(reference[1]), Upload(reference[0]), everyTile, 1.0f / 60, warm, 1.5f});
     tiles = Draw(tilesProgram, width / kFlowTileSize, height / kFlowTileSize, {{"fieldTex", field}},
                  {{"flowTileSize", kFlowTileSize}});
-    split = DrawOutputsInTurn({&quiet, &full}, width, height, 2,
-                              {{"fieldTex", field},
-                               {"physTex", Upload(split[1])},
-                               {"physVTex", Upload(split[0])},
-                               {"flowTiles", Upload(tiles)}},
-                              {{"fieldTexel", 1.0f / width, 1.0f / height},
-                               {"dt", 1.0f / 60},
-                               {"warm", warm},
-                               {"inertia", 1.5f},
-                               {"flowTileSize", kFlowTileSize},
-                               {"quietWindowSum", 0.0f}});
+    split = DrawPhysicsFrame(
+        {&quiet, &full}, width, height,
+        {field, Upload(split[1]), Upload(split[0]), Upload(tiles), 1.0f / 60, warm, 1.5f});
     for (int target = 0; target < 2; ++target) {
       int differing = 0;
       for (size_t i = 0; i < reference[target].texels.size(); ++i) {
@@ -917,6 +941,49 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   EXPECT_GT(quietTiles, 0);
   EXPECT_LT(quietTiles, tiles.width * tiles.height);
   EXPECT_GT(quietSpeed, 0.0f) << "the quiet tiles were not tested with moving neighbours";
+}
+
+// The physics samples copies of its inputs' channels gathered into two textures: from the same
+// previous targets, frame after frame of a textured disc moving 1.5 texels a frame, both
+// targets hold the bits of the program that samples the field and the targets directly.
+TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
+  const int width = 128, height = 64;
+  sdk::ShaderProgram& direct = Program(fxtestglsl::physics_direct_frag_glsl);
+  sdk::ShaderProgram& gathered = Program(fxglsl::analysis_physics_frag_glsl);
+  const GLuint everyTile = Upload(EveryFlowTile(width, height));
+  const Picture still = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
+  std::vector<Picture> state = {still, still};  // velocity target, position target
+  float fastest = 0.0f;
+  for (int frame = 0; frame < 12; ++frame) {
+    const GLuint field =
+        Upload(MovingDiscField(width, height, 40.0f + 1.5f * static_cast<float>(frame)));
+    const float warm = frame < 2 ? 0.0f : 1.0f;
+    const GLuint position = Upload(state[1]);
+    const GLuint velocity = Upload(state[0]);
+    const std::vector<Picture> fromGathered = DrawPhysicsFrame(
+        {&gathered}, width, height, {field, position, velocity, everyTile, 1.0f / 60, warm, 1.5f});
+    state = DrawOutputs(direct, width, height, 2,
+                        {{"fieldTex", field},
+                         {"physTex", position},
+                         {"physVTex", velocity},
+                         {"flowTiles", everyTile}},
+                        {{"fieldTexel", 1.0f / width, 1.0f / height},
+                         {"dt", 1.0f / 60},
+                         {"warm", warm},
+                         {"inertia", 1.5f},
+                         {"flowTileSize", kFlowTileSize}});
+    for (int target = 0; target < 2; ++target) {
+      int differing = 0;
+      for (size_t i = 0; i < state[target].texels.size(); ++i) {
+        differing += state[target].texels[i] != fromGathered[target].texels[i] ? 1 : 0;
+      }
+      ASSERT_EQ(differing, 0) << "frame " << frame << ", target " << target;
+    }
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) fastest = std::max(fastest, std::abs(state[1].At(x, y)[0]));
+    }
+  }
+  EXPECT_GT(fastest, 0.5f) << "the disc was not measured moving";
 }
 
 TEST_F(AnalysisProgramsTest, InertiaLowPassAveragesOverACircularDisc) {

@@ -14,7 +14,11 @@
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
 //   flowTiles   sampler2D  unit 3; r 1 on tiles where the flow measurement can count
 //   flowTileSize int       tile edge in field texels
+//   flowInputs  sampler2D  unit 4; (soft mask, luma, previous soft mask, previous luma)
+//   neighbourInputs sampler2D unit 5; (soft mask, previous body velocity xy, 0)
 //   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the window sums of the quiet tiles
+// The flow and neighbour inputs are the physics inputs pass's copies of the channels sampled
+// around the texel, in two textures instead of three.
 // The field is drawn twice with this text: the full program draws the tiles where the flow
 // measurement can count, the QUIET_FLOW_WINDOW variant the others with every window sum 0.
 // There the measurement's confidence is 0 whatever the sums, so the velocity is the same; the
@@ -34,15 +38,16 @@ uniform float warm;
 uniform float inertia;
 uniform sampler2D flowTiles;
 uniform int flowTileSize;
+uniform sampler2D flowInputs;
+uniform sampler2D neighbourInputs;
 #ifdef QUIET_FLOW_WINDOW
 uniform float quietWindowSum;
 #endif
 
-// The tracked signal: the soft mask plus a quarter of the luma.
-float signalAt(vec2 q) {
-  vec4 f = texture(fieldTex, q);
-  return 0.75 * f.g + 0.25 * f.a;
-}
+// The tracked signal, the soft mask plus a quarter of the luma, of this frame (r, g) or the
+// previous one (b, a) of the flow inputs.
+float signalOf(vec2 maskAndLuma) { return 0.75 * maskAndLuma.x + 0.25 * maskAndLuma.y; }
+float signalAt(vec2 q) { return signalOf(texture(flowInputs, q).rg); }
 
 void main() {
   // Discarded early so that a block of quiet pixels skips the rest at once.
@@ -71,8 +76,8 @@ void main() {
       vec2 grad = vec2(signalAt(q + vec2(e.x, 0.0)) - signalAt(q - vec2(e.x, 0.0)),
                        signalAt(q + vec2(0.0, e.y)) - signalAt(q - vec2(0.0, e.y))) /
                   (2.0 * e);
-      vec4 before = texture(physVTex, q);
-      float temporal = (signalAt(q) - (0.75 * before.b + 0.25 * before.a)) / dt;
+      vec4 signals = texture(flowInputs, q);
+      float temporal = (signalOf(signals.rg) - signalOf(signals.ba)) / dt;
       float w = exp(-float(i * i + j * j) * 0.25);
       sxx += grad.x * grad.x * w;
       sxy += grad.x * grad.y * w;
@@ -101,8 +106,9 @@ void main() {
   for (int k = 0; k < 8; ++k) {
     float a = 6.2831853 * float(k) / 8.0;
     vec2 q = uv + vec2(cos(a), sin(a)) * 2.5 * e;
-    float w = 0.3 + texture(fieldTex, q).g;
-    neighbourSum += texture(physTex, q).rg * w;
+    vec4 neighbour = texture(neighbourInputs, q);
+    float w = 0.3 + neighbour.r;
+    neighbourSum += neighbour.gb * w;
     neighbourWeight += w;
   }
   vec2 neighbours = neighbourSum / neighbourWeight;
