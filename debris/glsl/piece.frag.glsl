@@ -11,8 +11,8 @@ uniform vec2 outputSize;
 void main() {
   pixelUV = gl_FragCoord.xy / outputSize;
   P = vec2(pixelUV.x * aspect, pixelUV.y);
-  // Fragments that add nothing are discarded, so whole blocks of them skip
-  // the rest of the work and the blending.
+  // Fragments that add nothing are discarded: nothing is blended there, and a
+  // GPU can skip the rest of the work for a block that is discarded whole.
   if (length(P - look.cp) > look.ext) discard;
   Layers L = kNoLayers;
   if (kLitByPicture) shareLight();
