@@ -862,6 +862,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// How many channel values of two pictures of the same size differ (bit for bit, +0 and -0 alike).
+int DifferingValues(const Picture& a, const Picture& b) {
+  int differing = 0;
+  for (size_t i = 0; i < a.texels.size(); ++i) differing += a.texels[i] != b.texels[i] ? 1 : 0;
+  return differing;
+}
+
 // A textured disc moving 1.5 texels a frame on 0, trailed by a faint textured band strong
 // enough for the flow measurement to count (the quiet bound is about 0.0047 for 128 x 64) and
 // further back a fainter band below the bound, as the smoothing leaves one.
@@ -916,11 +923,8 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
         {&quiet, &full}, width, height,
         {field, Upload(split[1]), Upload(split[0]), Upload(tiles), 1.0f / 60, warm, 1.5f});
     for (int target = 0; target < 2; ++target) {
-      int differing = 0;
-      for (size_t i = 0; i < reference[target].texels.size(); ++i) {
-        differing += reference[target].texels[i] != split[target].texels[i] ? 1 : 0;
-      }
-      ASSERT_EQ(differing, 0) << "frame " << frame << ", target " << target;
+      ASSERT_EQ(DifferingValues(reference[target], split[target]), 0)
+          << "frame " << frame << ", target " << target;
     }
   }
   // Both programs drew, and the quiet tiles carry motion spread from the disc's neighbours.
@@ -973,11 +977,8 @@ TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
                          {"inertia", 1.5f},
                          {"flowTileSize", kFlowTileSize}});
     for (int target = 0; target < 2; ++target) {
-      int differing = 0;
-      for (size_t i = 0; i < state[target].texels.size(); ++i) {
-        differing += state[target].texels[i] != fromGathered[target].texels[i] ? 1 : 0;
-      }
-      ASSERT_EQ(differing, 0) << "frame " << frame << ", target " << target;
+      ASSERT_EQ(DifferingValues(state[target], fromGathered[target]), 0)
+          << "frame " << frame << ", target " << target;
     }
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) fastest = std::max(fastest, std::abs(state[1].At(x, y)[0]));
