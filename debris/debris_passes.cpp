@@ -1,5 +1,6 @@
 #include "debris/debris_passes.h"
 
+#include "fields/frame_sizes.h"
 #include "sdk/pass_drawing.h"
 
 namespace debris {
@@ -34,9 +35,8 @@ void DrawTiles(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
   SetTileUniforms(program, in);
   program.Set("listedTiles", listed ? 1 : 0);
   program.Set("tileBins", blockTiles);
-  const int blocksWide = (bins.Width() + blockTiles - 1) / blockTiles;
-  const int blocksHigh = (bins.Height() + blockTiles - 1) / blockTiles;
-  quad.DrawInstances(blocksWide * blocksHigh);
+  quad.DrawInstances(fields::TilesAcross(bins.Width(), blockTiles) *
+                     fields::TilesAcross(bins.Height(), blockTiles));
 }
 
 // Blending for the piece layers: draw buffer 0 premultiplied "over", draw
@@ -133,7 +133,7 @@ void SetLookUniforms(sdk::ShaderProgram& program, const Material& material,
   program.Set("mFlutW", material.mFlutW);
 }
 
-int BinCount(int pixels) { return (pixels + kBinPixels - 1) / kBinPixels; }
+int BinCount(int pixels) { return fields::TilesAcross(pixels, kBinPixels); }
 
 void Simulate(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, DebrisState& state,
               const Material& material, const SimulationInputs& in) {
