@@ -36,13 +36,12 @@ inline constexpr SamplerUnit kRevealHistory{"histTex", 2};
 inline constexpr SamplerUnit kPhysicsMaskField{"fieldTex", 0};
 inline constexpr SamplerUnit kPhysicsPosition{"physTex", 1};
 inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};
-inline constexpr SamplerUnit kPhysicsFlowTiles{"flowTiles", 3};
 inline constexpr SamplerUnit kPhysicsFlowInputs{"flowInputs", 4};
 inline constexpr SamplerUnit kPhysicsNeighbourInputs{"neighbourInputs", 5};
 // Flow window tiles: the mask field the physics reads.
 inline constexpr SamplerUnit kTilesMaskField{"fieldTex", 0};
 // Blur tiles: the raw mask, then the first draw's marks; the stencil marking
-// pass: the widened marks.
+// pass: the blur's widened marks or the flow window tiles.
 inline constexpr SamplerUnit kBlurTilesSource{"src", 0};
 inline constexpr SamplerUnit kStencilTiles{"tiles", 0};
 // Inertia low-pass: the position target just written.

@@ -3,19 +3,15 @@
 // blur passes reach, so both blurred channels are exactly 0 there and the
 // quiet blur variant writes the same texels. The marks are a stencil buffer
 // shared by both blur targets: the full blur draws where it holds 1, the
-// quiet variant where it holds 0, and the stencil test rejects whole blocks
-// before they are shaded (the blur's own shader is left as it is: a discard
-// in it changes how its arithmetic is compiled).
+// quiet variant where it holds 0.
 #pragma once
 
 #include <GL/glew.h>
 
-#include <functional>
-
 #include "fields/field_programs.h"
 #include "fields/frame_context.h"
+#include "fields/tile_stencil.h"
 #include "sdk/render_target.h"
-#include "sdk/shader_program.h"
 
 namespace fields {
 
@@ -26,36 +22,23 @@ class BlurTiles {
   // plus one for the bilinear fetches and one to spare: within 3 tiles.
   static constexpr int kReachTiles = 3;
 
-  BlurTiles() = default;
-  BlurTiles(const BlurTiles&) = delete;
-  BlurTiles& operator=(const BlurTiles&) = delete;
-  BlurTiles(BlurTiles&& other) noexcept;
-  BlurTiles& operator=(BlurTiles&& other) noexcept;
-  ~BlurTiles() = default;
-
   // Releases, then makes the stencil buffer and the tile targets for both
   // blur targets (of the same size) and attaches the stencil to both. False,
   // with nothing of its own left behind, on failure.
   bool Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second);
   void Release();
-  bool Exists() const { return stencil_ != 0; }
+  bool Exists() const { return stencil_.Exists(); }
 
   // Marks the active texels from the raw mask. Drawn into `firstTarget`,
   // whose colour the first blur pass then overwrites everywhere.
   void Mark(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& rawMask,
             const sdk::RenderTarget& firstTarget);
 
-  // Draws `full` over the marked texels and `quiet` over the others of a
-  // `target`, which holds the stencil: `draw` draws one program into it.
-  static void DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
-                        sdk::ShaderProgram& quiet,
-                        const std::function<void(sdk::ShaderProgram&)>& draw);
-
   // The widened tile marks, r 1 where the kernels draw (for tests).
   GLuint Texture() const { return widened_.TextureId(); }
 
  private:
-  GLuint stencil_ = 0;  // a depth-stencil renderbuffer; only the stencil is used
+  TileStencil stencil_;
   sdk::RenderTarget occupied_;
   sdk::RenderTarget widened_;
 };

@@ -6,16 +6,27 @@
 
 namespace fields {
 
-bool FlowWindowTiles::Create(Size fieldSize) {
+bool FlowWindowTiles::Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second) {
   Release();
-  return tiles_.Create(TilesAcross(fieldSize.width, kTileSize),
-                       TilesAcross(fieldSize.height, kTileSize), GL_RGBA8);
+  if (!tiles_.Create(TilesAcross(first.Width(), kTileSize), TilesAcross(first.Height(), kTileSize),
+                     GL_RGBA8) ||
+      !stencil_.Create({&first, &second})) {
+    Release();
+    return false;
+  }
+  return true;
 }
 
-void FlowWindowTiles::Run(const FrameContext& frame, sdk::ShaderProgram& program,
-                          GLuint maskField) {
-  DrawPass(*frame.quad, program, tiles_, {Input(units::kTilesMaskField, maskField)},
+void FlowWindowTiles::Release() {
+  stencil_.Release();
+  tiles_.Release();
+}
+
+void FlowWindowTiles::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
+                          const sdk::RenderTarget& target) {
+  DrawPass(*frame.quad, programs.flowTiles, tiles_, {Input(units::kTilesMaskField, maskField)},
            [](sdk::ShaderProgram& p) { p.Set("flowTileSize", kTileSize); });
+  stencil_.Mark(*frame.quad, programs.tileStencil, tiles_.TextureId(), kTileSize, target);
 }
 
 }  // namespace fields

@@ -3,14 +3,16 @@
 // vanishing trail, too faint for the measurement's confidence to leave 0, and
 // then the measurement drops out of the velocity: the physics evaluates the
 // flow window only on the tiles marked here and takes its sums as 0 on the
-// others, with the same velocity texel for texel.
+// others, with the same velocity texel for texel. The marks are a stencil
+// buffer shared by both velocity targets.
 #pragma once
 
 #include <GL/glew.h>
 
+#include "fields/field_programs.h"
 #include "fields/frame_context.h"
+#include "fields/tile_stencil.h"
 #include "sdk/render_target.h"
-#include "sdk/shader_program.h"
 
 namespace fields {
 
@@ -20,20 +22,24 @@ class FlowWindowTiles {
   // more than the tile itself, small enough to follow the subject's outline.
   static constexpr int kTileSize = 8;
 
-  // Releases and makes the tile target for a field of this size; false, with
-  // nothing left behind, on failure.
-  bool Create(Size fieldSize);
-  void Release() { tiles_.Release(); }
-  bool Exists() const { return tiles_.Exists(); }
+  // Releases, then makes the tile target and the stencil buffer for both
+  // physics targets (of the same size) and attaches the stencil to both.
+  // False, with nothing of its own left behind, on failure.
+  bool Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second);
+  void Release();
+  bool Exists() const { return tiles_.Exists() && stencil_.Exists(); }
 
-  // Marks the tiles from the mask field the physics reads now.
-  void Run(const FrameContext& frame, sdk::ShaderProgram& program, GLuint maskField);
+  // Marks the tiles from the mask field the physics reads now, in the stencil
+  // of `target`, whose colour the physics then overwrites everywhere.
+  void Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
+           const sdk::RenderTarget& target);
 
-  // r 1 on tiles whose windows must be evaluated, 0 on quiet tiles.
+  // r 1 on tiles whose windows must be evaluated, 0 on quiet tiles (for tests).
   GLuint Texture() const { return tiles_.TextureId(); }
 
  private:
   sdk::RenderTarget tiles_;
+  TileStencil stencil_;
 };
 
 }  // namespace fields

@@ -11,7 +11,7 @@ namespace {
 // kernels only on the texels the blur tiles mark.
 void DrawBlur(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& source,
               const sdk::RenderTarget& target, float dirX, float dirY, float passIndex) {
-  BlurTiles::DrawSplit(target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
+  TileStencil::DrawSplit(target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
     DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
              [&](sdk::ShaderProgram& p) {
                p.Set("dir", dirX, dirY);

@@ -33,7 +33,7 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   made = made && flowInputs_.Create(size.width, size.height, GL_RGBA16F) &&
          neighbourInputs_.Create(size.width, size.height, GL_RGBA16F) &&
          AttachSecondOutput(flowInputs_, neighbourInputs_);
-  made = made && flowTiles_.Create(size);
+  made = made && flowTiles_.Create(velocity_[0], velocity_[1]);
   // The inertia field is written before it is read, so it is not cleared.
   if (made && withInertiaField) made = inertia_.Create(size.width, size.height, GL_RGBA16F);
   if (!made) {
@@ -60,31 +60,31 @@ void PhysicsFieldStep::Release() {
 
 void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
-  flowTiles_.Run(frame, programs.flowTiles, maskField);
+  flowTiles_.Run(frame, programs, maskField, velocity_.Older());
   const std::array<sdk::PassInput, 3> sources = {
       Input(units::kPhysicsMaskField, maskField),
       Input(units::kPhysicsPosition, position_.Newer().TextureId()),
       Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())};
   DrawPass(*frame.quad, programs.physicsInputs, flowInputs_, sources, [](sdk::ShaderProgram&) {});
   // Each texel is drawn by exactly one of the two: the full program on the
-  // tiles where the flow measurement can count, the quiet one on the others. One index
-  // names the newer target of both pairs, so the older velocity target's
-  // framebuffer also holds the older position target.
-  for (sdk::ShaderProgram* program : {&programs.physics, &programs.physicsQuietWindow}) {
-    DrawPass(
-        *frame.quad, *program, velocity_.Older(),
-        {sources[0], sources[1], sources[2], Input(units::kPhysicsFlowTiles, flowTiles_.Texture()),
-         Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),
-         Input(units::kPhysicsNeighbourInputs, neighbourInputs_.TextureId())},
-        [&](sdk::ShaderProgram& p) {
-          p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-          p.Set("dt", frameInterval);
-          p.Set("warm", warmUp_.Uniform());
-          p.Set("inertia", inertia);
-          p.Set("flowTileSize", FlowWindowTiles::kTileSize);
-          p.Set("quietWindowSum", 0.0f);
-        });
-  }
+  // tiles where the flow measurement can count, the quiet one on the others.
+  // One index names the newer target of both pairs, so the older velocity
+  // target's framebuffer also holds the older position target.
+  TileStencil::DrawSplit(
+      velocity_.Older(), programs.physics, programs.physicsQuietWindow,
+      [&](sdk::ShaderProgram& program) {
+        DrawPass(*frame.quad, program, velocity_.Older(),
+                 {sources[0], sources[1], sources[2],
+                  Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),
+                  Input(units::kPhysicsNeighbourInputs, neighbourInputs_.TextureId())},
+                 [&](sdk::ShaderProgram& p) {
+                   p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+                   p.Set("dt", frameInterval);
+                   p.Set("warm", warmUp_.Uniform());
+                   p.Set("inertia", inertia);
+                   p.Set("quietWindowSum", 0.0f);
+                 });
+      });
   position_.Flip();
   velocity_.Flip();
   warmUp_.Step();

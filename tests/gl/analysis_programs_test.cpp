@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fields/tile_stencil.h"
 #include "framework/framework_programs.h"
 #include "framework_glsl.h"
 #include "sdk/fullscreen_quad.h"
@@ -182,11 +183,14 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
   // The same with several programs drawing in turn into the same targets, with the same inputs
-  // and uniforms; each sampler and uniform must be active in one of the programs.
+  // and uniforms; each sampler and uniform must be active in one of the programs. With
+  // `splitTiles`, two programs split the targets as the physics field splits its own: the first
+  // on the texels of the tiles marked there, the second on the others.
   std::vector<Picture> DrawOutputsInTurn(std::initializer_list<sdk::ShaderProgram*> programs,
                                          int width, int height, int outputCount,
                                          const std::vector<Input>& inputs,
-                                         const std::vector<Uniform>& uniforms) {
+                                         const std::vector<Uniform>& uniforms,
+                                         GLuint splitTiles = 0) {
     std::vector<Picture> results(static_cast<size_t>(outputCount),
                                  Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f}));
     std::vector<sdk::RenderTarget> targets(static_cast<size_t>(outputCount));
@@ -226,8 +230,8 @@ class AnalysisProgramsTest : public ::testing::Test {
     for (const Uniform& uniform : uniforms) {
       EXPECT_TRUE(activeInAny(uniform.name)) << "no active uniform " << uniform.name;
     }
-    for (sdk::ShaderProgram* each : programs) {
-      sdk::DrawPassWith(quad_, *each, targets[0], bound, [&](sdk::ShaderProgram& p) {
+    const auto draw = [&](sdk::ShaderProgram& program) {
+      sdk::DrawPassWith(quad_, program, targets[0], bound, [&](sdk::ShaderProgram& p) {
         for (const Uniform& uniform : uniforms) {
           if (uniform.components == 0) {
             p.Set(uniform.name, uniform.integer);
@@ -238,6 +242,18 @@ class AnalysisProgramsTest : public ::testing::Test {
           }
         }
       });
+    };
+    if (splitTiles != 0) {
+      EXPECT_EQ(programs.size(), 2u) << "a split draws two programs";
+      fields::TileStencil stencil;
+      EXPECT_TRUE(stencil.Create({&targets[0]}));
+      stencil.Mark(quad_, Program(fxglsl::analysis_tile_stencil_frag_glsl), splitTiles,
+                   kFlowTileSize, targets[0]);
+      fields::TileStencil::DrawSplit(targets[0], **programs.begin(), **std::next(programs.begin()),
+                                     draw);
+      stencil.Release();
+    } else {
+      for (sdk::ShaderProgram* each : programs) draw(*each);
     }
     {
       sdk::ScopedFramebufferBinding binding(targets[0].FramebufferId());
@@ -253,13 +269,13 @@ class AnalysisProgramsTest : public ::testing::Test {
   }
 
   // One physics frame as the field draws it: the pass that gathers the physics' inputs, then
-  // the physics programs in turn into the velocity and position targets (returned in that
-  // order). With more than one program, one is the quiet-window variant.
+  // the physics into the velocity and position targets (returned in that order). With flow
+  // tiles, the full program and the quiet-window variant split the targets by them.
   struct PhysicsFrame {
     GLuint field = 0;
-    GLuint position = 0;  // the previous position target
-    GLuint velocity = 0;  // the previous velocity target
-    GLuint flowTiles = 0;
+    GLuint position = 0;   // the previous position target
+    GLuint velocity = 0;   // the previous velocity target
+    GLuint flowTiles = 0;  // 0: the one program draws every texel
     float dt = 1.0f / 60;
     float warm = 1.0f;
     float inertia = 1.0f;
@@ -276,17 +292,15 @@ class AnalysisProgramsTest : public ::testing::Test {
         {"fieldTexel", 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)},
         {"dt", frame.dt},
         {"warm", frame.warm},
-        {"inertia", frame.inertia},
-        {"flowTileSize", kFlowTileSize}};
+        {"inertia", frame.inertia}};
     if (physics.size() > 1) uniforms.push_back({"quietWindowSum", 0.0f});
     return DrawOutputsInTurn(physics, width, height, 2,
                              {{"fieldTex", frame.field},
                               {"physTex", frame.position},
                               {"physVTex", frame.velocity},
-                              {"flowTiles", frame.flowTiles},
                               {"flowInputs", Upload(gathered[0])},
                               {"neighbourInputs", Upload(gathered[1])}},
-                             uniforms);
+                             uniforms, frame.flowTiles);
   }
 
  private:
@@ -713,14 +727,8 @@ constexpr int kPhysicsWidth = 128;
 constexpr int kPhysicsHeight = 16;
 constexpr float kRampSlope = 8.0f;
 
-// Flow tiles with every tile marked: the full program draws every texel.
-Picture EveryFlowTile(int width, int height) {
-  return Picture::Filled((width + kFlowTileSize - 1) / kFlowTileSize,
-                         (height + kFlowTileSize - 1) / kFlowTileSize, {1.0f, 0.0f, 0.0f, 1.0f});
-}
-
-// The physics program drawn once over every flow tile, from the mask field and the
-// previous position and velocity targets: the new velocity and position targets.
+// The physics program drawn once over every texel, from the mask field and the previous
+// position and velocity targets: the new velocity and position targets.
 class PhysicsProgramTest : public AnalysisProgramsTest {
  protected:
   void SetUp() override {
@@ -732,8 +740,7 @@ class PhysicsProgramTest : public AnalysisProgramsTest {
                                    const Picture& velocity, float dt, float warm, float inertia) {
     return DrawPhysicsFrame(
         {physics_}, kPhysicsWidth, kPhysicsHeight,
-        {Upload(field), Upload(position), Upload(velocity),
-         Upload(EveryFlowTile(kPhysicsWidth, kPhysicsHeight)), dt, warm, inertia});
+        {Upload(field), Upload(position), Upload(velocity), 0, dt, warm, inertia});
   }
 
  private:
@@ -896,8 +903,8 @@ Picture MovingDiscField(int width, int height, float centreX) {
 }
 
 // The physics drawn as the field draws it, the full program on the marked tiles and the quiet
-// variant on the others, gives every texel the value of the full program drawn everywhere,
-// frame after frame as both feed back their own previous targets.
+// variant on the others, split by the stencil, gives every texel the value of the full program
+// drawn everywhere, frame after frame as both feed back their own previous targets.
 TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   const int width = 128, height = 64;
   sdk::ShaderProgram& full = Program(fxglsl::analysis_physics_frag_glsl);
@@ -905,7 +912,6 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   sdk::ShaderProgram quiet;
   ASSERT_TRUE(fx::CompileFrameworkProgramVariant(quiet, fxglsl::analysis_physics_frag_glsl,
                                                  "QUIET_FLOW_WINDOW"));
-  const GLuint everyTile = Upload(EveryFlowTile(width, height));
   const Picture still = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
   std::vector<Picture> reference = {still, still};  // velocity target, position target
   std::vector<Picture> split = reference;
@@ -916,11 +922,11 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
     const float warm = frame < 2 ? 0.0f : 1.0f;
     reference = DrawPhysicsFrame(
         {&full}, width, height,
-        {field, Upload(reference[1]), Upload(reference[0]), everyTile, 1.0f / 60, warm, 1.5f});
+        {field, Upload(reference[1]), Upload(reference[0]), 0, 1.0f / 60, warm, 1.5f});
     tiles = Draw(tilesProgram, width / kFlowTileSize, height / kFlowTileSize, {{"fieldTex", field}},
                  {{"flowTileSize", kFlowTileSize}});
     split = DrawPhysicsFrame(
-        {&quiet, &full}, width, height,
+        {&full, &quiet}, width, height,
         {field, Upload(split[1]), Upload(split[0]), Upload(tiles), 1.0f / 60, warm, 1.5f});
     for (int target = 0; target < 2; ++target) {
       ASSERT_EQ(DifferingValues(reference[target], split[target]), 0)
@@ -954,7 +960,6 @@ TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
   const int width = 128, height = 64;
   sdk::ShaderProgram& direct = Program(fxtestglsl::physics_direct_frag_glsl);
   sdk::ShaderProgram& gathered = Program(fxglsl::analysis_physics_frag_glsl);
-  const GLuint everyTile = Upload(EveryFlowTile(width, height));
   const Picture still = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
   std::vector<Picture> state = {still, still};  // velocity target, position target
   float fastest = 0.0f;
@@ -965,17 +970,13 @@ TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
     const GLuint position = Upload(state[1]);
     const GLuint velocity = Upload(state[0]);
     const std::vector<Picture> fromGathered = DrawPhysicsFrame(
-        {&gathered}, width, height, {field, position, velocity, everyTile, 1.0f / 60, warm, 1.5f});
+        {&gathered}, width, height, {field, position, velocity, 0, 1.0f / 60, warm, 1.5f});
     state = DrawOutputs(direct, width, height, 2,
-                        {{"fieldTex", field},
-                         {"physTex", position},
-                         {"physVTex", velocity},
-                         {"flowTiles", everyTile}},
+                        {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
                         {{"fieldTexel", 1.0f / width, 1.0f / height},
                          {"dt", 1.0f / 60},
                          {"warm", warm},
-                         {"inertia", 1.5f},
-                         {"flowTileSize", kFlowTileSize}});
+                         {"inertia", 1.5f}});
     for (int target = 0; target < 2; ++target) {
       ASSERT_EQ(DifferingValues(state[target], fromGathered[target]), 0)
           << "frame " << frame << ", target " << target;

@@ -12,15 +12,14 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
-//   flowTiles   sampler2D  unit 3; r 1 on tiles where the flow measurement can count
-//   flowTileSize int       tile edge in field texels
 //   flowInputs  sampler2D  unit 4; (soft mask, luma, previous soft mask, previous luma)
 //   neighbourInputs sampler2D unit 5; (soft mask, previous body velocity xy, 0)
 //   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the window sums of the quiet tiles
 // The flow and neighbour inputs are the physics inputs pass's copies of the channels sampled
 // around the texel, in two textures instead of three.
-// The field is drawn twice with this text: the full program draws the tiles where the flow
-// measurement can count, the QUIET_FLOW_WINDOW variant the others with every window sum 0.
+// The field is drawn twice with this text, split by a stencil: the full program draws the tiles
+// where the flow measurement can count, the QUIET_FLOW_WINDOW variant the others with every
+// window sum 0.
 // There the measurement's confidence is 0 whatever the sums, so the velocity is the same; the
 // sums come from a uniform rather than a constant so that the compiler cannot fold them, and
 // the rest is the same arithmetic as the full program's.
@@ -36,8 +35,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform sampler2D flowTiles;
-uniform int flowTileSize;
 uniform sampler2D flowInputs;
 uniform sampler2D neighbourInputs;
 #ifdef QUIET_FLOW_WINDOW
@@ -50,15 +47,6 @@ float signalOf(vec2 maskAndLuma) { return 0.75 * maskAndLuma.x + 0.25 * maskAndL
 float signalAt(vec2 q) { return signalOf(texture(flowInputs, q).rg); }
 
 void main() {
-  // Discarded early so that a block of quiet pixels skips the rest at once.
-  bool measurementCounts =
-      texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
-#ifdef QUIET_FLOW_WINDOW
-  if (measurementCounts) discard;
-#else
-  if (!measurementCounts) discard;
-#endif
-
   vec4 field = texture(fieldTex, uv);
   vec4 prevPos = texture(physTex, uv);
   vec4 prevVel = texture(physVTex, uv);

@@ -14,11 +14,10 @@
 //   warm        float      1 once both pairs hold real previous frames, 0 during warm-up
 //                          (then only the mask signal is recorded)
 //   inertia     float      Inertia, 0..2; how hard the body's acceleration drives the spring
-//   flowTiles   sampler2D  unit 3; r 1 on tiles where the flow measurement can count
-//   flowTileSize int       tile edge in field texels
 //   quietWindowSum float   QUIET_FLOW_WINDOW only: 0, the window sums of the quiet tiles
-// The field is drawn twice with this text: the full program draws the tiles where the flow
-// measurement can count, the QUIET_FLOW_WINDOW variant the others with every window sum 0.
+// The field is drawn twice with this text, split by a stencil: the full program draws the tiles
+// where the flow measurement can count, the QUIET_FLOW_WINDOW variant the others with every
+// window sum 0.
 // There the measurement's confidence is 0 whatever the sums, so the velocity is the same; the
 // sums come from a uniform rather than a constant so that the compiler cannot fold them, and
 // the rest is the same arithmetic as the full program's.
@@ -34,8 +33,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform sampler2D flowTiles;
-uniform int flowTileSize;
 #ifdef QUIET_FLOW_WINDOW
 uniform float quietWindowSum;
 #endif
@@ -47,15 +44,6 @@ float signalAt(vec2 q) {
 }
 
 void main() {
-  // Discarded early so that a block of quiet pixels skips the rest at once.
-  bool measurementCounts =
-      texelFetch(flowTiles, ivec2(gl_FragCoord.xy) / flowTileSize, 0).r > 0.5;
-#ifdef QUIET_FLOW_WINDOW
-  if (measurementCounts) discard;
-#else
-  if (!measurementCounts) discard;
-#endif
-
   vec4 field = texture(fieldTex, uv);
   vec4 prevPos = texture(physTex, uv);
   vec4 prevVel = texture(physVTex, uv);

@@ -1,0 +1,80 @@
+#include "fields/tile_stencil.h"
+
+#include <utility>
+
+#include "fields/analysis_units.h"
+#include "sdk/pass_drawing.h"
+#include "sdk/scoped_bindings.h"
+
+namespace fields {
+namespace {
+
+constexpr GLint kMarked = 1;
+
+bool AttachStencil(const sdk::RenderTarget& target, GLuint stencil) {
+  sdk::ScopedFramebufferBinding binding(target.FramebufferId());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
+
+TileStencil::TileStencil(TileStencil&& other) noexcept
+    : stencil_(std::exchange(other.stencil_, 0)) {}
+
+TileStencil& TileStencil::operator=(TileStencil&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  stencil_ = std::exchange(other.stencil_, 0);
+  return *this;
+}
+
+bool TileStencil::Create(std::initializer_list<const sdk::RenderTarget*> targets) {
+  Release();
+  if (targets.size() == 0) return false;
+  const sdk::RenderTarget& first = **targets.begin();
+  GLint lastRenderbuffer = 0;
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &lastRenderbuffer);
+  glGenRenderbuffers(1, &stencil_);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, first.Width(), first.Height());
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(lastRenderbuffer));
+  bool attached = true;
+  for (const sdk::RenderTarget* target : targets) {
+    attached = attached && AttachStencil(*target, stencil_);
+  }
+  if (!attached) {
+    for (const sdk::RenderTarget* target : targets) AttachStencil(*target, 0);
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void TileStencil::Release() {
+  if (stencil_ != 0) glDeleteRenderbuffers(1, &stencil_);
+  stencil_ = 0;
+}
+
+void TileStencil::Mark(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tileStencil,
+                       GLuint tiles, int tileSize, const sdk::RenderTarget& target) const {
+  // The scope writes all stencil bits, the clear included.
+  sdk::ScopedStencilTest marking(target.FramebufferId(), GL_ALWAYS, kMarked, GL_REPLACE);
+  const GLint cleared = 0;
+  glClearBufferiv(GL_STENCIL, 0, &cleared);
+  DrawPass(quad, tileStencil, target, {Input(units::kStencilTiles, tiles)},
+           [&](sdk::ShaderProgram& p) { p.Set("tileSize", tileSize); });
+}
+
+void TileStencil::DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
+                            sdk::ShaderProgram& quiet,
+                            const std::function<void(sdk::ShaderProgram&)>& draw) {
+  {
+    sdk::ScopedStencilTest markedOnly(target.FramebufferId(), GL_EQUAL, kMarked, GL_KEEP);
+    draw(full);
+  }
+  sdk::ScopedStencilTest othersOnly(target.FramebufferId(), GL_NOTEQUAL, kMarked, GL_KEEP);
+  draw(quiet);
+}
+
+}  // namespace fields

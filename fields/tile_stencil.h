@@ -1,0 +1,53 @@
+// A stencil buffer that splits a pass between two programs by tiles: the
+// texels of marked tiles hold 1, the others 0, and each program draws under a
+// stencil test that rejects whole blocks of the other's texels before they
+// are shaded. The split programs must not discard: behind a shader that may
+// discard, llvmpipe tests the stencil only after shading.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <functional>
+#include <initializer_list>
+
+#include "sdk/fullscreen_quad.h"
+#include "sdk/render_target.h"
+#include "sdk/shader_program.h"
+
+namespace fields {
+
+class TileStencil {
+ public:
+  TileStencil() = default;
+  TileStencil(const TileStencil&) = delete;
+  TileStencil& operator=(const TileStencil&) = delete;
+  TileStencil(TileStencil&& other) noexcept;
+  TileStencil& operator=(TileStencil&& other) noexcept;
+  ~TileStencil() = default;
+
+  // Releases, then makes the stencil buffer for targets of the first one's
+  // size and attaches it to each. False, with nothing of its own left behind,
+  // on failure.
+  bool Create(std::initializer_list<const sdk::RenderTarget*> targets);
+  // Deleting the buffer leaves it attached to the targets' framebuffers until
+  // they go; their owner releases them together.
+  void Release();
+  bool Exists() const { return stencil_ != 0; }
+
+  // Marks in the stencil the texels of the tiles whose r is 1 in `tiles`, of
+  // `tileSize` target texels along each axis. Drawn into `target`, whose
+  // colour the split passes then overwrite everywhere.
+  void Mark(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tileStencil, GLuint tiles,
+            int tileSize, const sdk::RenderTarget& target) const;
+
+  // Draws `full` over the marked texels and `quiet` over the others of a
+  // `target` holding the stencil: `draw` draws one program into it.
+  static void DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
+                        sdk::ShaderProgram& quiet,
+                        const std::function<void(sdk::ShaderProgram&)>& draw);
+
+ private:
+  GLuint stencil_ = 0;  // a depth-stencil renderbuffer; only the stencil is used
+};
+
+}  // namespace fields
