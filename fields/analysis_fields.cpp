@@ -33,12 +33,9 @@ void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, boo
   mask.lumaKey = standard.lumaKey;
   mask.amin =
       standard.edgeSmooth > 0.001f ? StabiliserAmin(standard.edgeSmooth, previousInterval) : 1.0f;
-  mask_.Run(frame, programs, mask);
-
-  if (motionEnabled && motion_.Exists()) {
-    const float decay = TrailDecay(standard.motionFieldDecay, previousInterval);
-    motion_.Run(frame, programs.motion, standard.motionFieldSens, decay);
-  }
+  const MotionOutput motion{&motion_, standard.motionFieldSens,
+                            TrailDecay(standard.motionFieldDecay, previousInterval)};
+  mask_.Run(frame, programs, mask, motionEnabled && motion_.Exists() ? &motion : nullptr);
 
   interval_.Update(frame.hostTime);
   physics_.Run(frame, programs, mask_.Texture(), interval_.Seconds(), standard.inertia);

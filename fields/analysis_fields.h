@@ -20,7 +20,7 @@ class AnalysisFields {
   // its targets is missing; false when a target could not be made.
   bool EnsureTargets(Size fieldSize, bool motionEnabled, bool genericInertia);
 
-  // The fields group of one frame (mask, blurs, field stabiliser, motion,
+  // The fields group of one frame (mask with motion, blurs, field stabiliser,
   // frame interval, physics, inertia low-pass). Leaves the viewport to the
   // caller.
   void Run(const FrameContext& frame, FieldPrograms& programs, bool motionEnabled,

@@ -21,14 +21,15 @@ inline constexpr sdk::PassInput Input(const SamplerUnit& sampler, GLuint texture
 }
 
 namespace units {
-// Mask pass, motion pass and input stabiliser: the picture they reduce.
+// Mask pass (with the motion field) and input stabiliser: the picture they
+// reduce.
 inline constexpr SamplerUnit kInputPicture{"inputTexture", 0};
 // Separable blur.
 inline constexpr SamplerUnit kBlurSource{"src", 0};
 // Field stabiliser and motion reveal: this frame's picture or field.
 inline constexpr SamplerUnit kCurrent{"curTex", 0};
-// The temporal passes' previous frame: field and input stabiliser, motion,
-// motion reveal.
+// The temporal passes' previous frame: field and input stabiliser, motion
+// field (in the mask pass), motion reveal.
 inline constexpr SamplerUnit kPrevious{"prevTex", 1};
 // Motion reveal: its own trail.
 inline constexpr SamplerUnit kRevealHistory{"histTex", 2};

@@ -8,13 +8,14 @@ namespace fields {
 
 struct FieldPrograms {
   sdk::ShaderProgram mask;
+  // The mask pass that also writes the motion field, for effects with one.
+  sdk::ShaderProgram maskWithMotion;
   sdk::ShaderProgram blur;
   // The blur for texels whose kernels read only zeros, the pass that finds
   // their tiles and the pass that marks the others in the stencil.
   sdk::ShaderProgram blurQuiet;
   sdk::ShaderProgram blurTiles;
   sdk::ShaderProgram tileStencil;
-  sdk::ShaderProgram motion;
   sdk::ShaderProgram physics;
   // The pass that gathers what the physics samples, once per texel.
   sdk::ShaderProgram physicsInputs;
@@ -27,8 +28,8 @@ struct FieldPrograms {
 
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
-         {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &motion, &physics, &physicsInputs,
-          &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
+         {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &maskWithMotion, &physics,
+          &physicsInputs, &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

@@ -11,14 +11,38 @@ namespace {
 // kernels only on the texels the blur tiles mark.
 void DrawBlur(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& source,
               const sdk::RenderTarget& target, float dirX, float dirY, float passIndex) {
-  TileStencil::DrawSplit(target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
-    DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
-             [&](sdk::ShaderProgram& p) {
-               p.Set("dir", dirX, dirY);
-               p.Set("passIndex", passIndex);
-             });
-  });
+  TileStencil::DrawSplit(
+      target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
+        DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
+                 [&](sdk::ShaderProgram& p) {
+                   p.Set("dir", dirX, dirY);
+                   p.Set("passIndex", passIndex);
+                 });
+      });
 }
+
+// The mask target's framebuffer draws into `second` too for the scope, and
+// into the mask target alone again afterwards.
+class ScopedSecondOutput {
+ public:
+  ScopedSecondOutput(const sdk::RenderTarget& target, const sdk::RenderTarget& second)
+      : binding_(target.FramebufferId()) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second.TextureId(),
+                           0);
+    const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, outputs);
+  }
+  ~ScopedSecondOutput() {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
+    const GLenum output = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &output);
+  }
+  ScopedSecondOutput(const ScopedSecondOutput&) = delete;
+  ScopedSecondOutput& operator=(const ScopedSecondOutput&) = delete;
+
+ private:
+  sdk::ScopedFramebufferBinding binding_;
+};
 
 }  // namespace
 
@@ -46,14 +70,27 @@ void MaskFieldChain::Release() {
 }
 
 void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
-                         const MaskSettings& settings) {
-  DrawPass(*frame.quad, programs.mask, mask_, {Input(units::kInputPicture, frame.currentInput)},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-             p.Set("maskMode", settings.maskMode);
-             p.Set("lumaKey", settings.lumaKey);
-           });
+                         const MaskSettings& settings, const MotionOutput* motion) {
+  const auto setMaskUniforms = [&](sdk::ShaderProgram& p) {
+    p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+    p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+    p.Set("maskMode", settings.maskMode);
+    p.Set("lumaKey", settings.lumaKey);
+  };
+  if (motion != nullptr) {
+    ScopedSecondOutput withMotion(mask_, motion->field->Target());
+    DrawPass(*frame.quad, programs.maskWithMotion, mask_,
+             {Input(units::kInputPicture, frame.currentInput),
+              Input(units::kPrevious, motion->field->Previous())},
+             [&](sdk::ShaderProgram& p) {
+               setMaskUniforms(p);
+               motion->field->SetUniforms(p, motion->sens, motion->decay);
+             });
+    motion->field->Advance();
+  } else {
+    DrawPass(*frame.quad, programs.mask, mask_, {Input(units::kInputPicture, frame.currentInput)},
+             setMaskUniforms);
+  }
   blurTiles_.Mark(frame, programs, mask_, scratch_);
   DrawBlur(frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
   DrawBlur(frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);

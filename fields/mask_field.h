@@ -8,6 +8,7 @@
 #include "fields/blur_tiles.h"
 #include "fields/field_programs.h"
 #include "fields/frame_context.h"
+#include "fields/motion_field.h"
 #include "fields/warm_up_counter.h"
 #include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
@@ -21,6 +22,13 @@ struct MaskSettings {
   float amin = 1.0f;  // the field stabiliser's easing; 1 passes the field through
 };
 
+// This frame's motion field, drawn by the mask pass from the same input taps.
+struct MotionOutput {
+  MotionFieldPass* field;
+  float sens;   // Motion_Sens
+  float decay;  // the trail kept this frame
+};
+
 class MaskFieldChain {
  public:
   // Releases and makes the four targets; the smoothing restarts. False, with
@@ -31,8 +39,10 @@ class MaskFieldChain {
     return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist() && blurTiles_.Exists();
   }
 
-  // Mask pass, horizontal and vertical blur, field stabiliser.
-  void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings);
+  // Mask pass (with the motion field when `motion` is given), horizontal and
+  // vertical blur, field stabiliser.
+  void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings,
+           const MotionOutput* motion);
 
   // The smoothed field effects read.
   GLuint Texture() const { return smoothed_.Newer().TextureId(); }

@@ -1,6 +1,5 @@
 #include "fields/motion_field.h"
 
-#include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fields {
@@ -16,18 +15,13 @@ bool MotionFieldPass::Create(Size size) {
   return true;
 }
 
-void MotionFieldPass::Run(const FrameContext& frame, sdk::ShaderProgram& program, float sens,
-                          float decay) {
-  DrawPass(*frame.quad, program, pair_.Older(),
-           {Input(units::kInputPicture, frame.currentInput),
-            Input(units::kPrevious, pair_.Newer().TextureId())},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-             p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-             p.Set("sens", sens);
-             p.Set("decay", decay);
-             p.Set("warm", warmUp_.Uniform());
-           });
+void MotionFieldPass::SetUniforms(sdk::ShaderProgram& program, float sens, float decay) const {
+  program.Set("sens", sens);
+  program.Set("decay", decay);
+  program.Set("warm", warmUp_.Uniform());
+}
+
+void MotionFieldPass::Advance() {
   pair_.Flip();
   warmUp_.Step();
 }

@@ -1,6 +1,7 @@
 // The motion field: where the picture's brightness changed this frame (raw
 // motion) and a diffusing, fading trail of it, 480 texels across. Only in
-// effects that switch the motion field on.
+// effects that switch the motion field on. The mask pass draws it, from the
+// input taps it reads for the mask (MaskFieldChain).
 #pragma once
 
 #include <GL/glew.h>
@@ -8,6 +9,7 @@
 #include "fields/frame_context.h"
 #include "fields/warm_up_counter.h"
 #include "sdk/ping_pong.h"
+#include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
 namespace fields {
@@ -20,8 +22,13 @@ class MotionFieldPass {
   void Release() { pair_.Release(); }
   bool Exists() const { return pair_.BothExist(); }
 
+  // This frame's motion goes into Target(), from the field in Previous().
+  const sdk::RenderTarget& Target() const { return pair_.Older(); }
+  GLuint Previous() const { return pair_.Newer().TextureId(); }
   // sens: Motion_Sens; decay: the trail kept this frame.
-  void Run(const FrameContext& frame, sdk::ShaderProgram& program, float sens, float decay);
+  void SetUniforms(sdk::ShaderProgram& program, float sens, float decay) const;
+  // After this frame's motion was drawn: it becomes the field effects see.
+  void Advance();
 
   GLuint Texture() const { return pair_.Newer().TextureId(); }
 

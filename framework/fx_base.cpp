@@ -48,7 +48,8 @@ bool FXBase::CompileFrameworkPrograms() {
     return false;
   }
   if (options_.motionField &&
-      !CompileFrameworkProgram(p.fields.motion, fxglsl::analysis_motion_frag_glsl)) {
+      !fx::CompileFrameworkProgramVariant(p.fields.maskWithMotion, fxglsl::analysis_mask_frag_glsl,
+                                          "WITH_MOTION")) {
     return false;
   }
   if (options_.state &&

@@ -11,6 +11,7 @@ class PingPongPair {
   sdk::RenderTarget& Newer() { return targets_[newer_]; }
   sdk::RenderTarget& Older() { return targets_[1 - newer_]; }
   const sdk::RenderTarget& Newer() const { return targets_[newer_]; }
+  const sdk::RenderTarget& Older() const { return targets_[1 - newer_]; }
   void Flip() { newer_ = 1 - newer_; }
 
   bool BothExist() const { return targets_[0].Exists() && targets_[1].Exists(); }

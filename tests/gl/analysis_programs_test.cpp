@@ -51,7 +51,6 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"tile_stencil", fxglsl::analysis_tile_stencil_frag_glsl},
           {"field_stabiliser", fxglsl::analysis_field_stabiliser_frag_glsl},
           {"input_stabiliser", fxglsl::analysis_input_stabiliser_frag_glsl},
-          {"motion", fxglsl::analysis_motion_frag_glsl},
           {"reveal", fxglsl::analysis_reveal_frag_glsl},
           {"physics", fxglsl::analysis_physics_frag_glsl},
           {"physics_inputs", fxglsl::analysis_physics_inputs_frag_glsl},
@@ -94,6 +93,13 @@ struct Picture {
     std::copy(value.begin(), value.end(), texels.begin() + 4 * (y * width + x));
   }
 };
+
+// How many channel values of two pictures of the same size differ (bit for bit, +0 and -0 alike).
+int DifferingValues(const Picture& a, const Picture& b) {
+  int differing = 0;
+  for (size_t i = 0; i < a.texels.size(); ++i) differing += a.texels[i] != b.texels[i] ? 1 : 0;
+  return differing;
+}
 
 std::string Describe(Rgba value) {
   std::ostringstream text;
@@ -154,6 +160,15 @@ class AnalysisProgramsTest : public ::testing::Test {
   sdk::ShaderProgram& Program(std::string_view fragment) {
     programs_.push_back(std::make_unique<sdk::ShaderProgram>());
     EXPECT_TRUE(fx::CompileFrameworkProgram(*programs_.back(), fragment));
+    return *programs_.back();
+  }
+
+  // The mask pass that writes the motion field too (location 1), compiled as the framework
+  // compiles it.
+  sdk::ShaderProgram& MaskWithMotion() {
+    programs_.push_back(std::make_unique<sdk::ShaderProgram>());
+    EXPECT_TRUE(fx::CompileFrameworkProgramVariant(*programs_.back(),
+                                                   fxglsl::analysis_mask_frag_glsl, "WITH_MOTION"));
     return *programs_.back();
   }
 
@@ -428,6 +443,42 @@ TEST_F(AnalysisProgramsTest, MaskReadsOnlyThePicturePartOfTheInputTexture) {
   ExpectEveryTexel(field, {0.0f, 0.0f, 0.0f, 0.0f}, kTolerance, "outside the picture");
 }
 
+// The mask pass that writes the motion field too gives the mask the bits of the plain one, in
+// every mode, from a textured picture with soft edges in part of its texture.
+TEST_F(AnalysisProgramsTest, MaskWithMotionWritesTheMaskOfThePlainMaskPass) {
+  Picture input = Picture::Filled(40, 24, {0.0f, 0.0f, 0.0f, 0.0f});
+  for (int y = 0; y < input.height; ++y) {
+    for (int x = 0; x < input.width; ++x) {
+      const float alpha = std::clamp(0.1f * static_cast<float>(x + y) - 1.0f, 0.0f, 1.0f);
+      const float grey = 0.5f + 0.45f * std::sin(0.9f * static_cast<float>(x)) *
+                                    std::cos(0.7f * static_cast<float>(y));
+      input.Set(x, y, {grey * alpha, 0.8f * grey * alpha, 0.3f * alpha, alpha});
+    }
+  }
+  const GLuint picture = Upload(input);
+  sdk::ShaderProgram& plain = Program(fxglsl::analysis_mask_frag_glsl);
+  sdk::ShaderProgram& withMotion = MaskWithMotion();
+  for (const float mode : {0.0f, 1.0f, 2.0f}) {
+    const Picture expected = Draw(plain, 16, 12, {{"inputTexture", picture}},
+                                  {{"maxUV", 0.75f, 0.75f},
+                                   {"fieldTexel", 1.0f / 16, 1.0f / 12},
+                                   {"maskMode", mode},
+                                   {"lumaKey", 0.3f}});
+    const Picture mask =
+        DrawOutputs(withMotion, 16, 12, 2,
+                    {{"inputTexture", picture},
+                     {"prevTex", Upload(Picture::Filled(16, 12, {0.5f, 0.0f, 0.2f, 1.0f}))}},
+                    {{"maxUV", 0.75f, 0.75f},
+                     {"fieldTexel", 1.0f / 16, 1.0f / 12},
+                     {"maskMode", mode},
+                     {"lumaKey", 0.3f},
+                     {"sens", 0.5f},
+                     {"decay", 0.9f},
+                     {"warm", 1.0f}})[0];
+    EXPECT_EQ(DifferingValues(expected, mask), 0) << "mode " << mode;
+  }
+}
+
 TEST_F(AnalysisProgramsTest, BlurSpreadsAnImpulseWithTheSmallAndLargeKernels) {
   float smallSum = 0.0f;
   for (int i = -4; i <= 4; ++i) smallSum += std::exp(-static_cast<float>(i * i) / 8.0f);
@@ -618,17 +669,17 @@ TEST_F(AnalysisProgramsTest, MotionRegistersLumaChangesAboveTheSensitivityThresh
       {"luma is taken from premultiplied colour", 1.0f, {grey, grey, grey, 0.5f}, grey, 1, 0.0f},
       {"warm-up detects nothing", 1.0f, {1, 1, 1, 1}, 0.0f, 0, 0.0f},
   };
-  sdk::ShaderProgram& program = Program(fxglsl::analysis_motion_frag_glsl);
+  sdk::ShaderProgram& program = MaskWithMotion();
   for (const Case& c : cases) {
-    const Picture out =
-        Draw(program, 4, 4,
-             {{"inputTexture", Upload(Picture::Filled(4, 4, c.input))},
-              {"prevTex", Upload(Picture::Filled(4, 4, {0.0f, 0.0f, c.previousLuma, 1.0f}))}},
-             {{"maxUV", 1.0f, 1.0f},
-              {"fieldTexel", 0.25f, 0.25f},
-              {"sens", c.sens},
-              {"decay", 0.9f},
-              {"warm", c.warm}});
+    const Picture out = DrawOutputs(
+        program, 4, 4, 2,
+        {{"inputTexture", Upload(Picture::Filled(4, 4, c.input))},
+         {"prevTex", Upload(Picture::Filled(4, 4, {0.0f, 0.0f, c.previousLuma, 1.0f}))}},
+        {{"maxUV", 1.0f, 1.0f},
+         {"fieldTexel", 0.25f, 0.25f},
+         {"sens", c.sens},
+         {"decay", 0.9f},
+         {"warm", c.warm}})[1];
     const float luma = kLumaR * c.input[0] + kLumaG * c.input[1] + kLumaB * c.input[2];
     ExpectEveryTexel(out, {c.expectedRaw, c.expectedRaw, luma, 1.0f}, 2e-3f, c.what);
   }
@@ -639,14 +690,14 @@ TEST_F(AnalysisProgramsTest, MotionTrailSpreadsToItsNeighboursAndDecays) {
   Picture previous = Picture::Filled(8, 8, {0.0f, 0.0f, 0.3f, 1.0f});
   previous.Set(3, 3, {1.0f, 1.0f, 0.3f, 1.0f});
   const Picture out =
-      Draw(Program(fxglsl::analysis_motion_frag_glsl), 8, 8,
-           {{"inputTexture", Upload(Picture::Filled(16, 16, {0.3f, 0.3f, 0.3f, 1.0f}))},
-            {"prevTex", Upload(previous)}},
-           {{"maxUV", 1.0f, 1.0f},
-            {"fieldTexel", 1.0f / 8, 1.0f / 8},
-            {"sens", 0.5f},
-            {"decay", decay},
-            {"warm", 1.0f}});
+      DrawOutputs(MaskWithMotion(), 8, 8, 2,
+                  {{"inputTexture", Upload(Picture::Filled(16, 16, {0.3f, 0.3f, 0.3f, 1.0f}))},
+                   {"prevTex", Upload(previous)}},
+                  {{"maxUV", 1.0f, 1.0f},
+                   {"fieldTexel", 1.0f / 8, 1.0f / 8},
+                   {"sens", 0.5f},
+                   {"decay", decay},
+                   {"warm", 1.0f}})[1];
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const int distance = std::abs(x - 3) + std::abs(y - 3);
@@ -868,13 +919,6 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
-
-// How many channel values of two pictures of the same size differ (bit for bit, +0 and -0 alike).
-int DifferingValues(const Picture& a, const Picture& b) {
-  int differing = 0;
-  for (size_t i = 0; i < a.texels.size(); ++i) differing += a.texels[i] != b.texels[i] ? 1 : 0;
-  return differing;
-}
 
 // A textured disc moving 1.5 texels a frame on 0, trailed by a faint textured band strong
 // enough for the flow measurement to count (the quiet bound is about 0.0047 for 128 x 64) and

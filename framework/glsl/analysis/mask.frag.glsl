@@ -1,12 +1,21 @@
 #version 410 core
 // Mask pass: reduces the input picture to the raw mask field.
 // Output (r mask coverage, g 0, b 0, a luma), drawn at field size.
+// WITH_MOTION builds the variant that also writes the motion field, from the same four taps of
+// the input: the raw brightness change of this frame and a diffusing, decaying trail of it,
+// (r history, g raw motion, b luma of this frame, a 1) at location 1.
 // Uniforms:
 //   inputTexture  sampler2D  unit 0; the (stabilised) input picture, premultiplied
 //   maxUV         vec2       picture width / texture width, picture height / texture height
 //   fieldTexel    vec2       (1 / field width, 1 / field height)
 //   maskMode      float      0 alpha, 1 luma key, 2 whole picture (rounded to the nearest mode)
 //   lumaKey       float      straight-colour luma at the middle of the key ramp (0.12 by default)
+// WITH_MOTION only:
+//   prevTex       sampler2D  unit 1; the previous motion field (newer target of the pair)
+//   sens          float      Motion_Sens, 0..1; higher registers smaller luma changes
+//   decay         float      trail kept per frame: clamp(Motion_Decay, 0, 0.999)^(60 * dt)
+//   warm          float      1 once the pair holds a real previous frame, 0 during warm-up
+//                            (then no motion is detected)
 
 in vec2 uv;
 layout(location = 0) out vec4 fragColor;
@@ -19,6 +28,30 @@ uniform float lumaKey;
 
 const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
 
+#ifdef WITH_MOTION
+layout(location = 1) out vec4 motionOut;
+
+uniform sampler2D prevTex;
+uniform float sens;
+uniform float decay;
+uniform float warm;
+
+// The motion field's texel, from the mean premultiplied luma of this frame's taps.
+vec4 motionWith(float luma) {
+  vec4 p = texture(prevTex, uv);
+  float thr = mix(0.14, 0.012, sens);
+  float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(luma - p.b)) * warm;
+  vec2 e = fieldTexel;
+  float neighbours = 0.25 * (texture(prevTex, uv + vec2(e.x, 0.0)).r +
+                             texture(prevTex, uv - vec2(e.x, 0.0)).r +
+                             texture(prevTex, uv + vec2(0.0, e.y)).r +
+                             texture(prevTex, uv - vec2(0.0, e.y)).r);
+  // The trail spreads halfway to its neighbours and fades; fresh motion shows at full strength.
+  float history = max(raw, mix(p.r, neighbours, 0.5) * decay);
+  return vec4(history, raw, luma, 1.0);
+}
+#endif
+
 void main() {
   // Four taps at the centres of the field texel's quadrants.
   vec2 o = 0.25 * fieldTexel;
@@ -27,8 +60,14 @@ void main() {
 
   float maskSum = 0.0;
   float lumaSum = 0.0;
+#ifdef WITH_MOTION
+  float premultipliedLuma[4];
+#endif
   for (int i = 0; i < 4; ++i) {
     vec4 c = texture(inputTexture, clamp(uv + taps[i], 0.0, 1.0) * maxUV);
+#ifdef WITH_MOTION
+    premultipliedLuma[i] = dot(c.rgb, kLumaWeights);
+#endif
     vec3 straight = c.a > 1e-4 ? c.rgb / c.a : vec3(0.0);
     float y = dot(straight, kLumaWeights);
     float mask = c.a;
@@ -42,4 +81,8 @@ void main() {
     lumaSum += y * c.a;
   }
   fragColor = vec4(maskSum * 0.25, 0.0, 0.0, lumaSum * 0.25);
+#ifdef WITH_MOTION
+  motionOut = motionWith(0.25 * (premultipliedLuma[0] + premultipliedLuma[1] +
+                                 premultipliedLuma[2] + premultipliedLuma[3]));
+#endif
 }
