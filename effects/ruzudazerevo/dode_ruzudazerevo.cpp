@@ -55,7 +55,8 @@ DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
 FFResult DODE_Ruzudazerevo::Init() {
   if (FXBase::Init() != FF_SUCCESS) return FF_FAIL;
   const bool ready = smoke_.Initialise(BuildFragmentProgram(ruzudazerevo::PuffVertexCode()),
-                                       BuildFragmentProgram(ruzudazerevo::PuffFragmentCode()));
+                                       BuildFragmentProgram(ruzudazerevo::PuffFragmentCode()),
+                                       BuildFragmentProgram(ruzudazerevo::PuffTableVertexCode()));
   return ready ? FF_SUCCESS : FF_FAIL;
 }
 
@@ -71,8 +72,12 @@ void DODE_Ruzudazerevo::OnBeforeMainDraw() {
   GLint mainViewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, mainViewport);
   const fields::FrameContext& frame = CurrentFrame();
+  // The pre pass fills the whole live part of its target every frame it exists.
+  const sdk::RenderTarget* table = Memory().PreTarget();
+  const bool tableReady = table != nullptr && table->Width() == ruzudazerevo::kEmitterTableWidth &&
+                          table->Height() == ruzudazerevo::kEmitterTableHeight;
   const bool drawn =
-      smoke_.Draw(mainViewport[2], mainViewport[3], [&](sdk::ShaderProgram& program) {
+      smoke_.Draw(mainViewport[2], mainViewport[3], tableReady, [&](sdk::ShaderProgram& program) {
         SendDefaultUniforms(program);
         SendParams(program);
         program.Set("resolution", static_cast<float>(mainViewport[2]),

@@ -25,8 +25,13 @@ void main()
 
   // Without this frame's table, or for a picture wider than it, every cell is
   // worked out here the way the pre pass works it out; the choice is the same
-  // for the whole draw.
+  // for the whole draw. EMIT_TABLE_READY builds the variant for frames whose
+  // table is known to be this frame's and to cover the picture.
+#ifdef EMIT_TABLE_READY
+  bool inPlace = false;
+#else
   bool inPlace = !emitTableReady() || puffGrid.x > EMIT_TILE_W || puffGrid.y > EMIT_TILE_H;
+#endif
   vec4 e;
   if ( inPlace )
   {

@@ -20,6 +20,11 @@ std::string SmokeEffectCode() {
 
 std::string PuffVertexCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_vert_glsl); }
 
+std::string PuffTableVertexCode() {
+  return PuffStageCode(std::string("#define EMIT_TABLE_READY 1\n") +
+                       std::string(ruzudazerevo_glsl::puffs_vert_glsl));
+}
+
 std::string PuffFragmentCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_frag_glsl); }
 
 }  // namespace ruzudazerevo

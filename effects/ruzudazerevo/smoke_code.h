@@ -13,6 +13,9 @@ std::string SmokeEffectCode();
 // brings its own main.
 std::string PuffStageCode(std::string_view entry);
 std::string PuffVertexCode();
+// The vertex stage for frames whose emitter table is this frame's and covers
+// the picture: every cell read from the table, the check compiled out.
+std::string PuffTableVertexCode();
 std::string PuffFragmentCode();
 
 }  // namespace ruzudazerevo

@@ -1,5 +1,7 @@
 #include "effects/ruzudazerevo/smoke_layer.h"
 
+#include <utility>
+
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "sdk/scoped_bindings.h"
 
@@ -37,20 +39,37 @@ class ScopedPuffDrawState {
 
 }  // namespace
 
-bool SmokeLayer::Initialise(std::string_view vertexText, std::string_view fragmentText) {
+bool SmokeLayer::Initialise(std::string_view vertexText, std::string_view fragmentText,
+                            std::string tableVertexText) {
   if (!program_.Compile(vertexText, fragmentText)) return false;
+  fragmentText_ = fragmentText;
+  tableVertexText_ = std::move(tableVertexText);
   if (vertexArray_ == 0) glGenVertexArrays(1, &vertexArray_);
   return vertexArray_ != 0;
 }
 
 void SmokeLayer::Release() {
   program_.Release();
+  tableProgram_.Release();
+  tableProgramFailed_ = false;
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
   vertexArray_ = 0;
   layer_.Release();
 }
 
-bool SmokeLayer::Draw(int width, int height,
+sdk::ShaderProgram& SmokeLayer::ProgramFor(bool tableReady, int columns, int rows) {
+  if (!tableReady || columns > kEmitterTileWidth || rows > kEmitterTileHeight ||
+      tableProgramFailed_) {
+    return program_;
+  }
+  if (!tableProgram_.IsReady()) {
+    tableProgramFailed_ = !tableProgram_.Compile(tableVertexText_, fragmentText_);
+    if (tableProgramFailed_) return program_;
+  }
+  return tableProgram_;
+}
+
+bool SmokeLayer::Draw(int width, int height, bool tableReady,
                       const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
   if (!program_.IsReady() || vertexArray_ == 0 || width < 1 || height < 1) return false;
   if (layer_.Width() != width || layer_.Height() != height || !layer_.Exists()) {
@@ -63,10 +82,11 @@ bool SmokeLayer::Draw(int width, int height,
   const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glClearBufferfv(GL_COLOR, 0, transparent);
 
-  ScopedPuffDrawState state(program_.GetGLID(), vertexArray_);
-  setUniforms(program_);
   const PuffGrid grid = PuffGridFor({width, height});
-  glUniform2i(program_.Location("puffGrid"), grid.columns, grid.rows);
+  sdk::ShaderProgram& program = ProgramFor(tableReady, grid.columns, grid.rows);
+  ScopedPuffDrawState state(program.GetGLID(), vertexArray_);
+  setUniforms(program);
+  glUniform2i(program.Location("puffGrid"), grid.columns, grid.rows);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * grid.columns * grid.rows);
   return true;
 }

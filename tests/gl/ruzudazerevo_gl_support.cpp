@@ -29,6 +29,10 @@ std::string PuffVertexText() {
   return Effect().BuildFragmentProgram(ruzudazerevo::PuffVertexCode());
 }
 
+std::string PuffTableVertexText() {
+  return Effect().BuildFragmentProgram(ruzudazerevo::PuffTableVertexCode());
+}
+
 std::string PuffFragmentText() {
   return Effect().BuildFragmentProgram(ruzudazerevo::PuffFragmentCode());
 }

@@ -22,6 +22,7 @@ std::string MainProgramText();
 std::string PreProgramText();
 // Complete texts of the puff program's two stages, as the effect compiles them.
 std::string PuffVertexText();
+std::string PuffTableVertexText();
 std::string PuffFragmentText();
 // A stage of a test's own program: the SDK headers, the library and the puff
 // functions in front of code, which brings its own main.

@@ -130,7 +130,8 @@ class SmokePuffsTest : public ::testing::Test {
     ASSERT_TRUE(gather_.Compile(sdk::kEffectVertexShader,
                                 ruzudazerevo_test::PuffStageText(kGatherEveryCell)));
     ASSERT_TRUE(smoke_.Initialise(ruzudazerevo_test::PuffVertexText(),
-                                  ruzudazerevo_test::PuffFragmentText()));
+                                  ruzudazerevo_test::PuffFragmentText(),
+                                  ruzudazerevo_test::PuffTableVertexText()));
     maskField_ = MakeFloatTexture(1, 1, {1.0f, 0.0f, 0.0f, 0.5f});
     // Motion history above the gate everywhere: the mask decides.
     motion_ = MakeFloatTexture(1, 1, {1.0f, 1.0f, 0.5f, 0.0f});
@@ -177,16 +178,21 @@ class SmokePuffsTest : public ::testing::Test {
         [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
   }
 
-  // The puff pass with `table` (possibly none) on the table's unit.
-  std::vector<float> DrawLayer(const SmokeUniforms& u, GLuint table) {
+  // The puff pass of `smoke` with `table` (possibly none) on the table's unit;
+  // `tableReady` says it is this frame's table.
+  std::vector<float> DrawLayer(const SmokeUniforms& u, GLuint table, bool tableReady = false) {
+    return DrawLayerWith(smoke_, u, table, tableReady);
+  }
+  std::vector<float> DrawLayerWith(ruzudazerevo::SmokeLayer& smoke, const SmokeUniforms& u,
+                                   GLuint table, bool tableReady) {
     Bind(kPreUnit, table);
-    const bool drawn = smoke_.Draw(u.width, u.height, [&](sdk::ShaderProgram& program) {
+    const bool drawn = smoke.Draw(u.width, u.height, tableReady, [&](sdk::ShaderProgram& program) {
       ruzudazerevo_test::SetSmokeUniforms(program, u);
       program.Set("preTex", static_cast<int>(kPreUnit));
     });
     EXPECT_TRUE(drawn);
     Bind(kPreUnit, 0);
-    return ReadTexture(smoke_.Texture(), u.width, u.height);
+    return ReadTexture(smoke.Texture(), u.width, u.height);
   }
 
   // The gather over every live puff of the table's layer-0 tiles, visited in
@@ -320,6 +326,26 @@ TEST_F(SmokePuffsTest, WithoutUsableTableTheLayerIsTheSame) {
   }
   const GLuint textures[] = {table, foreign, wrongSize};
   glDeleteTextures(3, textures);
+}
+
+// Told that the table is this frame's, the pass draws with the vertex stage
+// that reads every cell from it and nothing else: the same layer, bit for
+// bit. If that stage does not compile, the pass draws with the full one.
+TEST_F(SmokePuffsTest, KnownTableDrawsTheSameLayer) {
+  SetBodyVelocity(0.35f, 0.2f);
+  const SmokeUniforms u = MovingFigureUniforms(1.45f);
+  SetInput(u.width, u.height, FigureInput(u.width, u.height, 0.6f));
+  const GLuint table = MakeFloatTexture(kTableW, kTableH, DrawTable(u));
+  const std::vector<float> checked = DrawLayer(u, table, false);
+  ASSERT_GT(CountCovered(checked, 0.05f), u.width * u.height / 20);
+  EXPECT_TRUE(DrawLayer(u, table, true) == checked);
+
+  ruzudazerevo::SmokeLayer broken;
+  ASSERT_TRUE(broken.Initialise(ruzudazerevo_test::PuffVertexText(),
+                                ruzudazerevo_test::PuffFragmentText(), "not a vertex stage"));
+  EXPECT_TRUE(DrawLayerWith(broken, u, table, true) == checked);
+  broken.Release();
+  glDeleteTextures(1, &table);
 }
 
 // A valid table whose layer-0 tiles are empty draws nothing, whatever the
