@@ -35,7 +35,9 @@ void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, boo
       standard.edgeSmooth > 0.001f ? StabiliserAmin(standard.edgeSmooth, previousInterval) : 1.0f;
   const MotionOutput motion{&motion_, standard.motionFieldSens,
                             TrailDecay(standard.motionFieldDecay, previousInterval)};
-  mask_.Run(frame, programs, mask, motionEnabled && motion_.Exists() ? &motion : nullptr);
+  const PhysicsInputs physicsInputs = physics_.Inputs();
+  mask_.Run(frame, programs, mask, motionEnabled && motion_.Exists() ? &motion : nullptr,
+            &physicsInputs);
 
   interval_.Update(frame.hostTime);
   physics_.Run(frame, programs, mask_.Texture(), interval_.Seconds(), standard.inertia);

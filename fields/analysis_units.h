@@ -33,7 +33,11 @@ inline constexpr SamplerUnit kCurrent{"curTex", 0};
 inline constexpr SamplerUnit kPrevious{"prevTex", 1};
 // Motion reveal: its own trail.
 inline constexpr SamplerUnit kRevealHistory{"histTex", 2};
-// Physics, and the pass that gathers its inputs (the first three).
+// Field stabiliser: the physics' previous targets, whose channels it gathers
+// for the physics.
+inline constexpr SamplerUnit kGatherPosition{"physTex", 2};
+inline constexpr SamplerUnit kGatherVelocity{"physVTex", 3};
+// Physics.
 inline constexpr SamplerUnit kPhysicsMaskField{"fieldTex", 0};
 inline constexpr SamplerUnit kPhysicsPosition{"physTex", 1};
 inline constexpr SamplerUnit kPhysicsVelocity{"physVTex", 2};

@@ -17,8 +17,6 @@ struct FieldPrograms {
   sdk::ShaderProgram blurTiles;
   sdk::ShaderProgram tileStencil;
   sdk::ShaderProgram physics;
-  // The pass that gathers what the physics samples, once per texel.
-  sdk::ShaderProgram physicsInputs;
   // The physics for tiles where the flow measurement cannot count, and the
   // pass that finds those tiles.
   sdk::ShaderProgram physicsQuietWindow;
@@ -29,7 +27,7 @@ struct FieldPrograms {
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
          {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &maskWithMotion, &physics,
-          &physicsInputs, &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
+          &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

@@ -1,5 +1,7 @@
 #include "fields/mask_field.h"
 
+#include <array>
+
 #include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
@@ -20,29 +22,6 @@ void DrawBlur(const FrameContext& frame, FieldPrograms& programs, const sdk::Ren
                  });
       });
 }
-
-// The mask target's framebuffer draws into `second` too for the scope, and
-// into the mask target alone again afterwards.
-class ScopedSecondOutput {
- public:
-  ScopedSecondOutput(const sdk::RenderTarget& target, const sdk::RenderTarget& second)
-      : binding_(target.FramebufferId()) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second.TextureId(),
-                           0);
-    const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, outputs);
-  }
-  ~ScopedSecondOutput() {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
-    const GLenum output = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &output);
-  }
-  ScopedSecondOutput(const ScopedSecondOutput&) = delete;
-  ScopedSecondOutput& operator=(const ScopedSecondOutput&) = delete;
-
- private:
-  sdk::ScopedFramebufferBinding binding_;
-};
 
 }  // namespace
 
@@ -70,7 +49,8 @@ void MaskFieldChain::Release() {
 }
 
 void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
-                         const MaskSettings& settings, const MotionOutput* motion) {
+                         const MaskSettings& settings, const MotionOutput* motion,
+                         const PhysicsInputs* physics) {
   const auto setMaskUniforms = [&](sdk::ShaderProgram& p) {
     p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
     p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
@@ -78,7 +58,8 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
     p.Set("lumaKey", settings.lumaKey);
   };
   if (motion != nullptr) {
-    ScopedSecondOutput withMotion(mask_, motion->field->Target());
+    sdk::ScopedExtraOutputs withMotion(mask_.FramebufferId(),
+                                       {motion->field->Target().TextureId()});
     DrawPass(*frame.quad, programs.maskWithMotion, mask_,
              {Input(units::kInputPicture, frame.currentInput),
               Input(units::kPrevious, motion->field->Previous())},
@@ -95,13 +76,25 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
   DrawBlur(frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
   DrawBlur(frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
 
-  DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
-           {Input(units::kCurrent, mask_.TextureId()),
-            Input(units::kPrevious, smoothed_.Newer().TextureId())},
-           [&](sdk::ShaderProgram& p) {
-             p.Set("amin", settings.amin);
-             p.Set("warm", warmUp_.Uniform());
-           });
+  const auto stabilise = [&](const std::array<sdk::PassInput, 4>& inputs) {
+    DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(), inputs,
+             [&](sdk::ShaderProgram& p) {
+               p.Set("amin", settings.amin);
+               p.Set("warm", warmUp_.Uniform());
+             });
+  };
+  const sdk::PassInput current = Input(units::kCurrent, mask_.TextureId());
+  const sdk::PassInput previous = Input(units::kPrevious, smoothed_.Newer().TextureId());
+  if (physics != nullptr) {
+    sdk::ScopedExtraOutputs withInputs(
+        smoothed_.Older().FramebufferId(),
+        {physics->flow->TextureId(), physics->neighbours->TextureId()});
+    stabilise({current, previous, Input(units::kGatherPosition, physics->previousPosition),
+               Input(units::kGatherVelocity, physics->previousVelocity)});
+  } else {
+    stabilise(
+        {current, previous, Input(units::kGatherPosition, 0), Input(units::kGatherVelocity, 0)});
+  }
   smoothed_.Flip();
   warmUp_.Step();
 }

@@ -9,6 +9,7 @@
 #include "fields/field_programs.h"
 #include "fields/frame_context.h"
 #include "fields/motion_field.h"
+#include "fields/physics_field.h"
 #include "fields/warm_up_counter.h"
 #include "sdk/ping_pong.h"
 #include "sdk/render_target.h"
@@ -40,9 +41,10 @@ class MaskFieldChain {
   }
 
   // Mask pass (with the motion field when `motion` is given), horizontal and
-  // vertical blur, field stabiliser.
+  // vertical blur, field stabiliser (gathering the physics' inputs when
+  // `physics` is given).
   void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings,
-           const MotionOutput* motion);
+           const MotionOutput* motion, const PhysicsInputs* physics);
 
   // The smoothed field effects read.
   GLuint Texture() const { return smoothed_.Newer().TextureId(); }

@@ -31,8 +31,7 @@ bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   }
   // Half floats, as the targets they are copied from.
   made = made && flowInputs_.Create(size.width, size.height, GL_RGBA16F) &&
-         neighbourInputs_.Create(size.width, size.height, GL_RGBA16F) &&
-         AttachSecondOutput(flowInputs_, neighbourInputs_);
+         neighbourInputs_.Create(size.width, size.height, GL_RGBA16F);
   made = made && flowTiles_.Create(velocity_[0], velocity_[1]);
   // The inertia field is written before it is read, so it is not cleared.
   if (made && withInertiaField) made = inertia_.Create(size.width, size.height, GL_RGBA16F);
@@ -65,7 +64,6 @@ void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, G
       Input(units::kPhysicsMaskField, maskField),
       Input(units::kPhysicsPosition, position_.Newer().TextureId()),
       Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())};
-  DrawPass(*frame.quad, programs.physicsInputs, flowInputs_, sources, [](sdk::ShaderProgram&) {});
   // Each texel is drawn by exactly one of the two: the full program on the
   // tiles where the flow measurement can count, the quiet one on the others.
   // One index names the newer target of both pairs, so the older velocity

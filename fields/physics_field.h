@@ -15,6 +15,16 @@
 
 namespace fields {
 
+// What the physics samples around each texel, gathered per frame by the field
+// stabiliser from the smoothed field it writes and the physics' previous
+// targets: one fetch per sample instead of two.
+struct PhysicsInputs {
+  GLuint previousPosition = 0;
+  GLuint previousVelocity = 0;
+  const sdk::RenderTarget* flow = nullptr;        // (soft mask, luma, previous both)
+  const sdk::RenderTarget* neighbours = nullptr;  // (soft mask, previous body velocity, 0)
+};
+
 class PhysicsFieldStep {
  public:
   // Releases and makes both pairs, cleared, and the inertia field when asked
@@ -33,6 +43,11 @@ class PhysicsFieldStep {
   // the flow window evaluated only where it sees the signal.
   void Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
            float frameInterval, float inertia);
+  // Where the field stabiliser gathers this frame's inputs, before Run.
+  PhysicsInputs Inputs() const {
+    return {position_.Newer().TextureId(), velocity_.Newer().TextureId(), &flowInputs_,
+            &neighbourInputs_};
+  }
   // Low-passes the displacement just written into the inertia field.
   void RunInertiaLowpass(const FrameContext& frame, sdk::ShaderProgram& program);
 
@@ -45,8 +60,7 @@ class PhysicsFieldStep {
   // One index names the newer target of both pairs: they flip together.
   sdk::PingPongPair position_;
   sdk::PingPongPair velocity_;
-  // What the physics samples, gathered per texel each frame; the flow inputs'
-  // framebuffer holds the neighbour inputs too.
+  // What the physics samples, gathered per texel each frame.
   sdk::RenderTarget flowInputs_;
   sdk::RenderTarget neighbourInputs_;
   sdk::RenderTarget inertia_;

@@ -65,7 +65,6 @@ bool FXBase::CompileFrameworkPrograms() {
     return false;
   }
   if (!CompileFrameworkProgram(p.fields.physics, fxglsl::analysis_physics_frag_glsl) ||
-      !CompileFrameworkProgram(p.fields.physicsInputs, fxglsl::analysis_physics_inputs_frag_glsl) ||
       !fx::CompileFrameworkProgramVariant(
           p.fields.physicsQuietWindow, fxglsl::analysis_physics_frag_glsl, "QUIET_FLOW_WINDOW") ||
       !CompileFrameworkProgram(p.fields.flowTiles, fxglsl::analysis_flow_tiles_frag_glsl)) {

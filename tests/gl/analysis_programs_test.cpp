@@ -53,7 +53,6 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"input_stabiliser", fxglsl::analysis_input_stabiliser_frag_glsl},
           {"reveal", fxglsl::analysis_reveal_frag_glsl},
           {"physics", fxglsl::analysis_physics_frag_glsl},
-          {"physics_inputs", fxglsl::analysis_physics_inputs_frag_glsl},
           {"flow_tiles", fxglsl::analysis_flow_tiles_frag_glsl},
           {"inertia_lowpass", fxglsl::analysis_inertia_lowpass_frag_glsl},
           {"history_capture", fxglsl::analysis_history_capture_frag_glsl},
@@ -283,9 +282,10 @@ class AnalysisProgramsTest : public ::testing::Test {
     return results;
   }
 
-  // One physics frame as the field draws it: the pass that gathers the physics' inputs, then
-  // the physics into the velocity and position targets (returned in that order). With flow
-  // tiles, the full program and the quiet-window variant split the targets by them.
+  // One physics frame as the field draws it: the field stabiliser, passing the field through
+  // and gathering the physics' inputs, then the physics into the velocity and position targets.
+  // Returned: those two targets and the field the physics read. With flow tiles, the full
+  // program and the quiet-window variant split the targets by them.
   struct PhysicsFrame {
     GLuint field = 0;
     GLuint position = 0;   // the previous position target
@@ -297,32 +297,38 @@ class AnalysisProgramsTest : public ::testing::Test {
   };
   std::vector<Picture> DrawPhysicsFrame(std::initializer_list<sdk::ShaderProgram*> physics,
                                         int width, int height, const PhysicsFrame& frame) {
-    if (physicsInputs_ == nullptr) {
-      physicsInputs_ = &Program(fxglsl::analysis_physics_inputs_frag_glsl);
+    if (fieldStabiliser_ == nullptr) {
+      fieldStabiliser_ = &Program(fxglsl::analysis_field_stabiliser_frag_glsl);
     }
-    const std::vector<Picture> gathered = DrawOutputs(
-        *physicsInputs_, width, height, 2,
-        {{"fieldTex", frame.field}, {"physTex", frame.position}, {"physVTex", frame.velocity}}, {});
+    const std::vector<Picture> gathered = DrawOutputs(*fieldStabiliser_, width, height, 3,
+                                                      {{"curTex", frame.field},
+                                                       {"prevTex", frame.field},
+                                                       {"physTex", frame.position},
+                                                       {"physVTex", frame.velocity}},
+                                                      {{"amin", 1.0f}, {"warm", 0.0f}});
+    const GLuint field = Upload(gathered[0]);
     std::vector<Uniform> uniforms = {
         {"fieldTexel", 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)},
         {"dt", frame.dt},
         {"warm", frame.warm},
         {"inertia", frame.inertia}};
     if (physics.size() > 1) uniforms.push_back({"quietWindowSum", 0.0f});
-    return DrawOutputsInTurn(physics, width, height, 2,
-                             {{"fieldTex", frame.field},
-                              {"physTex", frame.position},
-                              {"physVTex", frame.velocity},
-                              {"flowInputs", Upload(gathered[0])},
-                              {"neighbourInputs", Upload(gathered[1])}},
-                             uniforms, frame.flowTiles);
+    std::vector<Picture> targets = DrawOutputsInTurn(physics, width, height, 2,
+                                                     {{"fieldTex", field},
+                                                      {"physTex", frame.position},
+                                                      {"physVTex", frame.velocity},
+                                                      {"flowInputs", Upload(gathered[1])},
+                                                      {"neighbourInputs", Upload(gathered[2])}},
+                                                     uniforms, frame.flowTiles);
+    targets.push_back(gathered[0]);
+    return targets;
   }
 
  private:
   sdk::FullscreenQuad quad_;
   std::vector<std::unique_ptr<sdk::ShaderProgram>> programs_;
   std::vector<GLuint> textures_;
-  sdk::ShaderProgram* physicsInputs_ = nullptr;
+  sdk::ShaderProgram* fieldStabiliser_ = nullptr;
 };
 
 TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCompiler) {
@@ -997,9 +1003,10 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   EXPECT_GT(quietSpeed, 0.0f) << "the quiet tiles were not tested with moving neighbours";
 }
 
-// The physics samples copies of its inputs' channels gathered into two textures: from the same
-// previous targets, frame after frame of a textured disc moving 1.5 texels a frame, both
-// targets hold the bits of the program that samples the field and the targets directly.
+// The physics samples copies of its inputs' channels that the field stabiliser gathers into
+// two textures: from the same field and previous targets, frame after frame of a textured disc
+// moving 1.5 texels a frame, both targets hold the bits of the program that samples the field
+// and the targets directly.
 TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
   const int width = 128, height = 64;
   sdk::ShaderProgram& direct = Program(fxtestglsl::physics_direct_frag_glsl);
@@ -1015,12 +1022,13 @@ TEST_F(AnalysisProgramsTest, PhysicsFromGatheredInputsEqualsDirectSampling) {
     const GLuint velocity = Upload(state[0]);
     const std::vector<Picture> fromGathered = DrawPhysicsFrame(
         {&gathered}, width, height, {field, position, velocity, 0, 1.0f / 60, warm, 1.5f});
-    state = DrawOutputs(direct, width, height, 2,
-                        {{"fieldTex", field}, {"physTex", position}, {"physVTex", velocity}},
-                        {{"fieldTexel", 1.0f / width, 1.0f / height},
-                         {"dt", 1.0f / 60},
-                         {"warm", warm},
-                         {"inertia", 1.5f}});
+    state = DrawOutputs(
+        direct, width, height, 2,
+        {{"fieldTex", Upload(fromGathered[2])}, {"physTex", position}, {"physVTex", velocity}},
+        {{"fieldTexel", 1.0f / width, 1.0f / height},
+         {"dt", 1.0f / 60},
+         {"warm", warm},
+         {"inertia", 1.5f}});
     for (int target = 0; target < 2; ++target) {
       ASSERT_EQ(DifferingValues(state[target], fromGathered[target]), 0)
           << "frame " << frame << ", target " << target;

@@ -146,7 +146,7 @@ TEST(BlurTiles, TheTiledBlurEqualsThePlainBlurBitForBit) {
                                                    GL_UNSIGNED_BYTE, picture.data());
     frame.currentInput = input;
     SetOddHostStencil();
-    chain.Run(frame, programs, settings, nullptr);
+    chain.Run(frame, programs, settings, nullptr, nullptr);
     ExpectOddHostStencil(stencilFramebuffer);
 
     sdk::DrawPass(quad, programs.mask, plainMask,
