@@ -11,9 +11,19 @@ namespace {
 
 constexpr GLint kMarked = 1;
 
-bool AttachStencil(const sdk::RenderTarget& target, GLuint stencil) {
+// A stencil-only buffer first: a quarter of the bytes to clear and test. A
+// driver that cannot draw to one gets the packed depth-stencil format every
+// GL 4.1 driver can.
+struct StencilFormat {
+  GLenum internalFormat;
+  GLenum attachment;
+};
+constexpr StencilFormat kStencilFormats[] = {{GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT},
+                                             {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT}};
+
+bool AttachStencil(const sdk::RenderTarget& target, GLenum attachment, GLuint stencil) {
   sdk::ScopedFramebufferBinding binding(target.FramebufferId());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, stencil);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -33,22 +43,22 @@ bool TileStencil::Create(std::initializer_list<const sdk::RenderTarget*> targets
   Release();
   if (targets.size() == 0) return false;
   const sdk::RenderTarget& first = **targets.begin();
-  GLint lastRenderbuffer = 0;
-  glGetIntegerv(GL_RENDERBUFFER_BINDING, &lastRenderbuffer);
-  glGenRenderbuffers(1, &stencil_);
-  glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, first.Width(), first.Height());
-  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(lastRenderbuffer));
-  bool attached = true;
-  for (const sdk::RenderTarget* target : targets) {
-    attached = attached && AttachStencil(*target, stencil_);
-  }
-  if (!attached) {
-    for (const sdk::RenderTarget* target : targets) AttachStencil(*target, 0);
+  for (const StencilFormat& format : kStencilFormats) {
+    GLint lastRenderbuffer = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &lastRenderbuffer);
+    glGenRenderbuffers(1, &stencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, format.internalFormat, first.Width(), first.Height());
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(lastRenderbuffer));
+    bool attached = true;
+    for (const sdk::RenderTarget* target : targets) {
+      attached = attached && AttachStencil(*target, format.attachment, stencil_);
+    }
+    if (attached) return true;
+    for (const sdk::RenderTarget* target : targets) AttachStencil(*target, format.attachment, 0);
     Release();
-    return false;
   }
-  return true;
+  return false;
 }
 
 void TileStencil::Release() {

@@ -47,7 +47,7 @@ class TileStencil {
                         const std::function<void(sdk::ShaderProgram&)>& draw);
 
  private:
-  GLuint stencil_ = 0;  // a depth-stencil renderbuffer; only the stencil is used
+  GLuint stencil_ = 0;  // a renderbuffer; only its stencil is used
 };
 
 }  // namespace fields
