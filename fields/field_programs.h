@@ -18,8 +18,9 @@ struct FieldPrograms {
   sdk::ShaderProgram tileStencil;
   sdk::ShaderProgram physics;
   // The physics for tiles where the flow measurement cannot count, and the
-  // pass that finds those tiles.
+  // two draws that find those tiles (rows, then tiles).
   sdk::ShaderProgram physicsQuietWindow;
+  sdk::ShaderProgram flowTileRows;
   sdk::ShaderProgram flowTiles;
   sdk::ShaderProgram fieldStabiliser;
   sdk::ShaderProgram inertiaLowpass;
@@ -27,7 +28,7 @@ struct FieldPrograms {
   void ReleaseAll() {
     for (sdk::ShaderProgram* program :
          {&mask, &blur, &blurQuiet, &blurTiles, &tileStencil, &maskWithMotion, &physics,
-          &physicsQuietWindow, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
+          &physicsQuietWindow, &flowTileRows, &flowTiles, &fieldStabiliser, &inertiaLowpass}) {
       program->Release();
     }
   }

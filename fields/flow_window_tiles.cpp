@@ -8,8 +8,9 @@ namespace fields {
 
 bool FlowWindowTiles::Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second) {
   Release();
-  if (!tiles_.Create(TilesAcross(first.Width(), kTileSize), TilesAcross(first.Height(), kTileSize),
-                     GL_RGBA8) ||
+  const int tilesWide = TilesAcross(first.Width(), kTileSize);
+  if (!rows_.Create(tilesWide, first.Height(), GL_RGBA8) ||
+      !tiles_.Create(tilesWide, TilesAcross(first.Height(), kTileSize), GL_RGBA8) ||
       !stencil_.Create({&first, &second})) {
     Release();
     return false;
@@ -19,13 +20,17 @@ bool FlowWindowTiles::Create(const sdk::RenderTarget& first, const sdk::RenderTa
 
 void FlowWindowTiles::Release() {
   stencil_.Release();
+  rows_.Release();
   tiles_.Release();
 }
 
 void FlowWindowTiles::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                           const sdk::RenderTarget& target) {
-  DrawPass(*frame.quad, programs.flowTiles, tiles_, {Input(units::kTilesMaskField, maskField)},
-           [](sdk::ShaderProgram& p) { p.Set("flowTileSize", kTileSize); });
+  const auto setTileSize = [](sdk::ShaderProgram& p) { p.Set("flowTileSize", kTileSize); };
+  DrawPass(*frame.quad, programs.flowTileRows, rows_, {Input(units::kTilesMaskField, maskField)},
+           setTileSize);
+  DrawPass(*frame.quad, programs.flowTiles, tiles_,
+           {Input(units::kTilesMaskField, rows_.TextureId())}, setTileSize);
   stencil_.Mark(*frame.quad, programs.tileStencil, tiles_.TextureId(), kTileSize, target);
 }
 

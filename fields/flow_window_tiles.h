@@ -22,7 +22,7 @@ class FlowWindowTiles {
   // more than the tile itself, small enough to follow the subject's outline.
   static constexpr int kTileSize = 8;
 
-  // Releases, then makes the tile target and the stencil buffer for both
+  // Releases, then makes the tile targets and the stencil buffer for both
   // physics targets (of the same size) and attaches the stencil to both.
   // False, with nothing of its own left behind, on failure.
   bool Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second);
@@ -38,6 +38,9 @@ class FlowWindowTiles {
   GLuint Texture() const { return tiles_.TextureId(); }
 
  private:
+  // The box a tile's windows reach, searched along each axis in turn: one
+  // texel per tile column and field row, then one per tile.
+  sdk::RenderTarget rows_;
   sdk::RenderTarget tiles_;
   TileStencil stencil_;
 };

@@ -67,6 +67,8 @@ bool FXBase::CompileFrameworkPrograms() {
   if (!CompileFrameworkProgram(p.fields.physics, fxglsl::analysis_physics_frag_glsl) ||
       !fx::CompileFrameworkProgramVariant(
           p.fields.physicsQuietWindow, fxglsl::analysis_physics_frag_glsl, "QUIET_FLOW_WINDOW") ||
+      !fx::CompileFrameworkProgramVariant(
+          p.fields.flowTileRows, fxglsl::analysis_flow_tiles_frag_glsl, "FLOW_TILE_ROWS") ||
       !CompileFrameworkProgram(p.fields.flowTiles, fxglsl::analysis_flow_tiles_frag_glsl)) {
     return false;
   }

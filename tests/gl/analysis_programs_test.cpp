@@ -282,6 +282,23 @@ class AnalysisProgramsTest : public ::testing::Test {
     return results;
   }
 
+  // The flow window tiles of a width x height field, drawn as the physics field draws them:
+  // the rows of each tile column, then the tiles.
+  Picture DrawFlowTiles(GLuint field, int width, int height) {
+    if (flowTileRows_ == nullptr) {
+      programs_.push_back(std::make_unique<sdk::ShaderProgram>());
+      flowTileRows_ = programs_.back().get();
+      EXPECT_TRUE(fx::CompileFrameworkProgramVariant(
+          *flowTileRows_, fxglsl::analysis_flow_tiles_frag_glsl, "FLOW_TILE_ROWS"));
+      flowTiles_ = &Program(fxglsl::analysis_flow_tiles_frag_glsl);
+    }
+    const int tilesWide = (width + kFlowTileSize - 1) / kFlowTileSize;
+    const Picture rows = Draw(*flowTileRows_, tilesWide, height, {{"fieldTex", field}},
+                              {{"flowTileSize", kFlowTileSize}});
+    return Draw(*flowTiles_, tilesWide, (height + kFlowTileSize - 1) / kFlowTileSize,
+                {{"fieldTex", Upload(rows)}}, {{"flowTileSize", kFlowTileSize}});
+  }
+
   // One physics frame as the field draws it: the field stabiliser, passing the field through
   // and gathering the physics' inputs, then the physics into the velocity and position targets.
   // Returned: those two targets and the field the physics read. With flow tiles, the full
@@ -329,6 +346,8 @@ class AnalysisProgramsTest : public ::testing::Test {
   std::vector<std::unique_ptr<sdk::ShaderProgram>> programs_;
   std::vector<GLuint> textures_;
   sdk::ShaderProgram* fieldStabiliser_ = nullptr;
+  sdk::ShaderProgram* flowTileRows_ = nullptr;
+  sdk::ShaderProgram* flowTiles_ = nullptr;
 };
 
 TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCompiler) {
@@ -887,9 +906,17 @@ TEST_F(PhysicsProgramTest, SpringDisplacementStaysWithinItsLimit) {
 
 struct FlowTileCase {
   const char* name;
-  Rgba texel;  // the one texel of the field that is not 0, at (20, 20)
+  Rgba texel;  // the one texel of the field that is not 0
   bool marks;  // whether the tiles its windows reach are marked
+  int x = 20, y = 20;
 };
+
+// Whether the windows of a tile reach texel i along an axis of 64 texels: they reach 5 texels
+// beyond the tile, and at the field's edge the edge texel stands for those beyond it.
+bool TileReaches(int tile, int i) {
+  const int first = tile * kFlowTileSize - 5, last = (tile + 1) * kFlowTileSize + 4;
+  return std::clamp(i, std::max(first, 0), std::min(last, 63)) == i;
+}
 
 class FlowTiles : public AnalysisProgramsTest,
                   public ::testing::WithParamInterface<FlowTileCase> {};
@@ -900,12 +927,11 @@ class FlowTiles : public AnalysisProgramsTest,
 TEST_P(FlowTiles, MarkTheTilesWhoseWindowsReachASignalAboveTheQuietBound) {
   const FlowTileCase& c = GetParam();
   Picture field = Picture::Filled(64, 64, {0.0f, 0.0f, 0.0f, 0.0f});
-  field.Set(20, 20, c.texel);
-  const Picture tiles = Draw(Program(fxglsl::analysis_flow_tiles_frag_glsl), 8, 8,
-                             {{"fieldTex", Upload(field)}}, {{"flowTileSize", kFlowTileSize}});
+  field.Set(c.x, c.y, c.texel);
+  const Picture tiles = DrawFlowTiles(Upload(field), 64, 64);
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
-      const bool inReach = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+      const bool inReach = TileReaches(x, c.x) && TileReaches(y, c.y);
       ExpectTexel(tiles, x, y, {c.marks && inReach ? 1.0f : 0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, c.name);
     }
   }
@@ -918,8 +944,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FlowTileCase{"negative", {0.0f, -0.02f, 0.0f, 0.0f}, true},
                       FlowTileCase{"NaN", {0.0f, std::nanf(""), 0.0f, 0.0f}, true},
                       FlowTileCase{"faint trail", {0.0f, 0.003f, 0.0f, 0.004f}, false},
-                      FlowTileCase{
-                          "coverage and large blur only", {1.0f, 0.0f, 1.0f, 0.0f}, false}),
+                      FlowTileCase{"coverage and large blur only", {1.0f, 0.0f, 1.0f, 0.0f}, false},
+                      FlowTileCase{"corner", {0.0f, 1.0f, 0.0f, 0.0f}, true, 63, 0},
+                      FlowTileCase{"edge", {0.0f, 1.0f, 0.0f, 0.0f}, true, 4, 60}),
     [](const ::testing::TestParamInfo<FlowTileCase>& testInfo) {
       std::string name = testInfo.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -958,7 +985,6 @@ Picture MovingDiscField(int width, int height, float centreX) {
 TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   const int width = 128, height = 64;
   sdk::ShaderProgram& full = Program(fxglsl::analysis_physics_frag_glsl);
-  sdk::ShaderProgram& tilesProgram = Program(fxglsl::analysis_flow_tiles_frag_glsl);
   sdk::ShaderProgram quiet;
   ASSERT_TRUE(fx::CompileFrameworkProgramVariant(quiet, fxglsl::analysis_physics_frag_glsl,
                                                  "QUIET_FLOW_WINDOW"));
@@ -973,8 +999,7 @@ TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
     reference = DrawPhysicsFrame(
         {&full}, width, height,
         {field, Upload(reference[1]), Upload(reference[0]), 0, 1.0f / 60, warm, 1.5f});
-    tiles = Draw(tilesProgram, width / kFlowTileSize, height / kFlowTileSize, {{"fieldTex", field}},
-                 {{"flowTileSize", kFlowTileSize}});
+    tiles = DrawFlowTiles(field, width, height);
     split = DrawPhysicsFrame(
         {&full, &quiet}, width, height,
         {field, Upload(split[1]), Upload(split[0]), Upload(tiles), 1.0f / 60, warm, 1.5f});

@@ -8,11 +8,14 @@
 // worked out here over the whole window (its samples reach 4 texels out and their bilinear
 // fetches one more), the physics can skip the window. Away from the subject the mask field is
 // 0 or a vanishing trail of the smoothing.
-// Read with texelFetch, edge texels repeated as the clamped samplers repeat them.
-// Output r 1 for a tile whose windows must be evaluated, 0 for a quiet tile; drawn at one texel
-// per tile.
+// The box a tile's windows reach is searched in two draws. FLOW_TILE_ROWS builds the first:
+// one texel per tile column and field row, r 1 where the row's texels across the box hold a
+// signal above the bound. The second, one texel per tile, marks a tile where a row of its box
+// is marked. Read with texelFetch, edge texels repeated as the clamped samplers repeat them.
+// Output r 1 for a marked row or a tile whose windows must be evaluated, 0 otherwise.
 // Uniforms:
-//   fieldTex       sampler2D  unit 0; the smoothed mask field (g soft mask, a luma)
+//   fieldTex       sampler2D  unit 0; the smoothed mask field (g soft mask, a luma), or the
+//                             first draw's rows
 //   flowTileSize   int        tile edge in field texels
 
 layout(location = 0) out vec4 fragColor;
@@ -27,22 +30,27 @@ const float kCountingTrace = 20.0;
 
 void main() {
   ivec2 size = textureSize(fieldTex, 0);
+  ivec2 here = ivec2(gl_FragCoord.xy);
+  int span = flowTileSize + 2 * kWindowReach;
+  bool marked = false;
+#ifdef FLOW_TILE_ROWS
   // |gradient| <= 2 s / (2 texels) per axis: trace <= weights x s^2 x (width^2 + height^2).
   // Half of the signal that reaches the trace, so rounding cannot matter.
   vec2 texelsPerUv = vec2(size);
   float quietSignal =
       0.5 * sqrt(kCountingTrace / (kWindowWeightBound * dot(texelsPerUv, texelsPerUv)));
-
-  ivec2 last = size - 1;
-  ivec2 origin = ivec2(gl_FragCoord.xy) * flowTileSize - kWindowReach;
-  int span = flowTileSize + 2 * kWindowReach;
-  bool counts = false;
-  for (int y = 0; y < span; ++y) {
-    for (int x = 0; x < span; ++x) {
-      vec4 field = texelFetch(fieldTex, clamp(origin + ivec2(x, y), ivec2(0), last), 0);
-      // Written so that a NaN marks the tile.
-      counts = counts || !(0.75 * abs(field.g) + 0.25 * abs(field.a) < quietSignal);
-    }
+  int first = here.x * flowTileSize - kWindowReach;
+  for (int x = 0; x < span; ++x) {
+    vec4 field = texelFetch(fieldTex, ivec2(clamp(first + x, 0, size.x - 1), here.y), 0);
+    // Written so that a NaN marks the row.
+    marked = marked || !(0.75 * abs(field.g) + 0.25 * abs(field.a) < quietSignal);
   }
-  fragColor = vec4(counts ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+#else
+  int first = here.y * flowTileSize - kWindowReach;
+  for (int y = 0; y < span; ++y) {
+    vec4 row = texelFetch(fieldTex, ivec2(here.x, clamp(first + y, 0, size.y - 1)), 0);
+    marked = marked || row.r > 0.5;
+  }
+#endif
+  fragColor = vec4(marked ? 1.0 : 0.0, 0.0, 0.0, 1.0);
 }
