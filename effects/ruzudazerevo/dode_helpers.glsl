@@ -108,8 +108,12 @@ vec4 finish( vec3 col, float alpha, vec2 uv )
   vec4 o = hostPM( uv );
   vec3 orig = straightRGB( o );
   vec3 shaded = clamp( vol3D( clamp( col, 0.0, 1.0 ), uv, Volume_3D ), 0.0, 1.0 );
-  vec3 c = mix( orig, shaded, Mix );
-  float aa = mix( o.a, clamp( alpha, 0.0, 1.0 ), Mix );
+  // The cross-fade written so that at Mix 1 the host picture drops out exactly,
+  // and a program built for Mix 1 need not read it.
+  float keepHost = 1.0 - Mix;
+  vec3 c = shaded + ( orig - shaded ) * keepHost;
+  float effectAlpha = clamp( alpha, 0.0, 1.0 );
+  float aa = effectAlpha + ( o.a - effectAlpha ) * keepHost;
   return safePM( vec4( c * aa, aa ) );
 }
 // ---------------------------------------------------------------- end DODE helpers

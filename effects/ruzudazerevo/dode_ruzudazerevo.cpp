@@ -45,6 +45,8 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
   // A fixed size keeps the table in 32-bit floats.
   // finish() leaves the colour unshaded at Volume_3D 0.
   CompileOutWhenOff("Volume_3D", 0.0f);
+  // At Mix 1 the input does not show through: the host picture is not read.
+  CompileOutWhenOff("Mix", 1.0f);
   EnablePre(ruzudazerevo::kEmitterTableWidth, ruzudazerevo::kEmitterTableHeight,
             ruzudazerevo::EmitterTableLiveRegion);
   BuildEffect(ruzudazerevo::SmokeEffectCode(), kMake3D, kDefaultDebrisMaterial, kMaskKind);

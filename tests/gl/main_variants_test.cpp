@@ -114,10 +114,12 @@ class SettableSmoke final : public DODE_Ruzudazerevo {
  public:
   void Set(const char* name, float value) { FindParam(name)->SetValueFromHost(value); }
   bool DrawsWithVariant() { return &MainProgramInUse() != &MainShader(); }
+  const sdk::ShaderProgram* ProgramInUse() { return &MainProgramInUse(); }
 };
 
-// Studio 3D and the volume shading do nothing at or below 0.001, so the full
-// program at 0.0005 must draw what the variant without them draws at 0.
+// Studio 3D and the volume shading do nothing at or below 0.001, so the
+// program with them at 0.0005 must draw what the variant without them draws
+// at 0. Both sides keep Mix at 1, so both draw without the host picture.
 TEST(MainVariants, SmokeVariantDrawsWhatTheFullProgramDrawsWithTheFeaturesOff) {
   const hostkit::Image figure = MakePicture(96, 54, [](int x, int y) -> Rgba {
     const bool inside = x > 30 && x < 60 && y > 10 && y < 44;
@@ -135,7 +137,7 @@ TEST(MainVariants, SmokeVariantDrawsWhatTheFullProgramDrawsWithTheFeaturesOff) {
     ASSERT_EQ(variant.Frame(figure, frame / 60.0), FF_SUCCESS);
     ASSERT_EQ(full.Frame(figure, frame / 60.0), FF_SUCCESS);
     EXPECT_TRUE(variant.EffectAs<SettableSmoke>().DrawsWithVariant());
-    EXPECT_FALSE(fullSmoke.DrawsWithVariant());
+    EXPECT_NE(fullSmoke.ProgramInUse(), variant.EffectAs<SettableSmoke>().ProgramInUse());
     EXPECT_TRUE(PicturesMatch(variant.Output().ReadFloat(), full.Output().ReadFloat(), 0.0f,
                               "smoke_variant_frame" + std::to_string(frame)));
   }

@@ -253,13 +253,27 @@ TEST_F(DodeHelpersTest, FinishCrossFadesAndAlwaysGivesValidPremultipliedOutput) 
     }
   }
   // Half way: colour mix((0.6, 0.4, 0.2), (1, 0, 0.5), 0.5) = (0.8, 0.2, 0.35),
-  // coverage mix(0.5, 0.9, 0.5) = 0.7.
+  // coverage mix(0.5, 0.9, 0.5) = 0.7. A quarter: (0.7, 0.3, 0.275) at 0.6.
   ExpectCases(
       *program,
       {
           {"Mix 0.5", Eval(kFinish, {1.0f, 0.0f, 0.5f, 0.9f}, uv), {0.56f, 0.14f, 0.245f, 0.7f}},
       },
       settings(input, 0.5f));
+  ExpectCases(
+      *program,
+      {
+          {"Mix 0.25", Eval(kFinish, {1.0f, 0.0f, 0.5f, 0.9f}, uv), {0.42f, 0.18f, 0.165f, 0.6f}},
+      },
+      settings(input, 0.25f));
+
+  // At Mix 1 the host picture drops out bit for bit, so the main program built for Mix 1 can
+  // leave it unread.
+  const GLuint other = FlatTexture(4, 4, {0.9f, 0.05f, 0.6f, 0.95f});
+  const std::vector<Call> effect = {Eval(kFinish, {0.2f, 0.5f, 0.7f, 0.6f}, uv),
+                                    Eval(kFinish, {0.9f, 0.1f, 0.3f, 0.05f}, uv)};
+  EXPECT_EQ(Run(*program, effect, settings(input, 1.0f)),
+            Run(*program, effect, settings(other, 1.0f)));
 }
 
 TEST_F(DodeHelpersTest, SetupStartsThePixel) {

@@ -85,14 +85,17 @@ TEST(SmokeEffectTest, AsksForMotionFieldAndFixedFloatTable) {
   EXPECT_FALSE(options.genericInertia);
   EXPECT_FALSE(options.brandKit);
   // It asks for the 3D look; while Studio 3D or the volume shading is off the
-  // main pass draws with a program compiled without it.
+  // main pass draws with a program compiled without it, and at Mix 1 with one
+  // that does not read the host picture.
   EXPECT_NE(effect.MainFragmentProgram().find("#define FX_MAKE_3D 1"), std::string::npos);
   const std::vector<fx::FeatureSwitch>& switches = effect.MainVariantSwitches();
-  ASSERT_EQ(switches.size(), 2u);
+  ASSERT_EQ(switches.size(), 3u);
   EXPECT_EQ(switches[0].parameter, "Studio_3D");
   EXPECT_EQ(switches[0].offValue, 0.0f);
   EXPECT_EQ(switches[1].parameter, "Volume_3D");
   EXPECT_EQ(switches[1].offValue, 0.0f);
+  EXPECT_EQ(switches[2].parameter, "Mix");
+  EXPECT_EQ(switches[2].offValue, 1.0f);
 }
 
 }  // namespace
