@@ -1,6 +1,7 @@
 #include "fields/mask_field.h"
 
-#include <array>
+#include <initializer_list>
+#include <optional>
 
 #include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
@@ -76,25 +77,23 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
   DrawBlur(frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
   DrawBlur(frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
 
-  const auto stabilise = [&](const std::array<sdk::PassInput, 4>& inputs) {
-    DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(), inputs,
-             [&](sdk::ShaderProgram& p) {
-               p.Set("amin", settings.amin);
-               p.Set("warm", warmUp_.Uniform());
-             });
-  };
-  const sdk::PassInput current = Input(units::kCurrent, mask_.TextureId());
-  const sdk::PassInput previous = Input(units::kPrevious, smoothed_.Newer().TextureId());
+  // Without the physics' targets the gathered copies go to no output.
+  std::optional<sdk::ScopedExtraOutputs> withInputs;
   if (physics != nullptr) {
-    sdk::ScopedExtraOutputs withInputs(
-        smoothed_.Older().FramebufferId(),
-        {physics->flow->TextureId(), physics->neighbours->TextureId()});
-    stabilise({current, previous, Input(units::kGatherPosition, physics->previousPosition),
-               Input(units::kGatherVelocity, physics->previousVelocity)});
-  } else {
-    stabilise(
-        {current, previous, Input(units::kGatherPosition, 0), Input(units::kGatherVelocity, 0)});
+    withInputs.emplace(smoothed_.Older().FramebufferId(),
+                       std::initializer_list<GLuint>{physics->flow->TextureId(),
+                                                     physics->neighbours->TextureId()});
   }
+  DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
+           {Input(units::kCurrent, mask_.TextureId()),
+            Input(units::kPrevious, smoothed_.Newer().TextureId()),
+            Input(units::kGatherPosition, physics != nullptr ? physics->previousPosition : 0),
+            Input(units::kGatherVelocity, physics != nullptr ? physics->previousVelocity : 0)},
+           [&](sdk::ShaderProgram& p) {
+             p.Set("amin", settings.amin);
+             p.Set("warm", warmUp_.Uniform());
+           });
+  withInputs.reset();
   smoothed_.Flip();
   warmUp_.Step();
 }
