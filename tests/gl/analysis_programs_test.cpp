@@ -154,21 +154,19 @@ class AnalysisProgramsTest : public ::testing::Test {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
-  // Compiled the way the framework compiles it; a failure prints the
-  // driver's log on standard output.
-  sdk::ShaderProgram& Program(std::string_view fragment) {
+  // Compiled the way the framework compiles it, as the variant the text selects with
+  // `variant` when one is named; a failure prints the driver's log on standard output.
+  sdk::ShaderProgram& Program(std::string_view fragment, std::string_view variant = {}) {
     programs_.push_back(std::make_unique<sdk::ShaderProgram>());
-    EXPECT_TRUE(fx::CompileFrameworkProgram(*programs_.back(), fragment));
+    EXPECT_TRUE(variant.empty()
+                    ? fx::CompileFrameworkProgram(*programs_.back(), fragment)
+                    : fx::CompileFrameworkProgramVariant(*programs_.back(), fragment, variant));
     return *programs_.back();
   }
 
-  // The mask pass that writes the motion field too (location 1), compiled as the framework
-  // compiles it.
+  // The mask pass that writes the motion field too (location 1).
   sdk::ShaderProgram& MaskWithMotion() {
-    programs_.push_back(std::make_unique<sdk::ShaderProgram>());
-    EXPECT_TRUE(fx::CompileFrameworkProgramVariant(*programs_.back(),
-                                                   fxglsl::analysis_mask_frag_glsl, "WITH_MOTION"));
-    return *programs_.back();
+    return Program(fxglsl::analysis_mask_frag_glsl, "WITH_MOTION");
   }
 
   // An RGBA32F texture filtered and wrapped like the framework's render targets.
@@ -286,10 +284,7 @@ class AnalysisProgramsTest : public ::testing::Test {
   // the rows of each tile column, then the tiles.
   Picture DrawFlowTiles(GLuint field, int width, int height) {
     if (flowTileRows_ == nullptr) {
-      programs_.push_back(std::make_unique<sdk::ShaderProgram>());
-      flowTileRows_ = programs_.back().get();
-      EXPECT_TRUE(fx::CompileFrameworkProgramVariant(
-          *flowTileRows_, fxglsl::analysis_flow_tiles_frag_glsl, "FLOW_TILE_ROWS"));
+      flowTileRows_ = &Program(fxglsl::analysis_flow_tiles_frag_glsl, "FLOW_TILE_ROWS");
       flowTiles_ = &Program(fxglsl::analysis_flow_tiles_frag_glsl);
     }
     const int tilesWide = (width + kFlowTileSize - 1) / kFlowTileSize;
@@ -985,9 +980,7 @@ Picture MovingDiscField(int width, int height, float centreX) {
 TEST_F(AnalysisProgramsTest, PhysicsDrawnByFlowTilesEqualsTheFullEvaluation) {
   const int width = 128, height = 64;
   sdk::ShaderProgram& full = Program(fxglsl::analysis_physics_frag_glsl);
-  sdk::ShaderProgram quiet;
-  ASSERT_TRUE(fx::CompileFrameworkProgramVariant(quiet, fxglsl::analysis_physics_frag_glsl,
-                                                 "QUIET_FLOW_WINDOW"));
+  sdk::ShaderProgram& quiet = Program(fxglsl::analysis_physics_frag_glsl, "QUIET_FLOW_WINDOW");
   const Picture still = Picture::Filled(width, height, {0.0f, 0.0f, 0.0f, 0.0f});
   std::vector<Picture> reference = {still, still};  // velocity target, position target
   std::vector<Picture> split = reference;
