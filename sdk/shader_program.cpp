@@ -5,7 +5,9 @@
 namespace sdk {
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
-    : lease_(std::exchange(other.lease_, {})), locations_(std::move(other.locations_)) {}
+    : lease_(std::exchange(other.lease_, {})),
+      locations_(std::move(other.locations_)),
+      nextGuess_(std::exchange(other.nextGuess_, 0)) {}
 
 // A live program moved onto gives its lease back first, so it is not lost.
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
@@ -14,6 +16,7 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
   lease_ = std::exchange(other.lease_, {});
   locations_ = std::move(other.locations_);
   other.locations_.clear();
+  nextGuess_ = std::exchange(other.nextGuess_, 0);
   return *this;
 }
 
@@ -31,14 +34,23 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geomet
 void ShaderProgram::Release() {
   sdk::ReleaseProgram(lease_);
   locations_.clear();
+  nextGuess_ = 0;
 }
 
 GLint ShaderProgram::Location(const char* name) {
   if (!IsReady()) return -1;
-  const auto found = locations_.find(name);
-  if (found != locations_.end()) return found->second;
+  const size_t count = locations_.size();
+  for (size_t tried = 0; tried < count; ++tried) {
+    size_t index = nextGuess_ + tried;
+    if (index >= count) index -= count;
+    if (locations_[index].name == name) {
+      nextGuess_ = index + 1;
+      return locations_[index].location;
+    }
+  }
   const GLint location = glGetUniformLocation(lease_.program, name);
-  locations_.emplace(name, location);
+  locations_.push_back({name, location});
+  nextGuess_ = locations_.size();
   return location;
 }
 

@@ -5,9 +5,10 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "sdk/program_cache.h"
 
@@ -40,8 +41,17 @@ class ShaderProgram {
   GLint Location(const char* name);
 
  private:
+  struct CachedLocation {
+    std::string name;
+    GLint location;
+  };
+
   sdk::ProgramLease lease_;
-  std::unordered_map<std::string, GLint> locations_;
+  // Passes set the same uniforms in the same order every frame, so the entry
+  // after the last one found is tried first: a frame's lookups neither
+  // allocate nor hash, and walk the cache in order.
+  std::vector<CachedLocation> locations_;
+  size_t nextGuess_ = 0;
 };
 
 }  // namespace sdk
