@@ -79,11 +79,9 @@ void TileStencil::Mark(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tile
 void TileStencil::DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
                             sdk::ShaderProgram& quiet,
                             const std::function<void(sdk::ShaderProgram&)>& draw) {
-  {
-    sdk::ScopedStencilTest markedOnly(target.FramebufferId(), GL_EQUAL, kMarked, GL_KEEP);
-    draw(full);
-  }
-  sdk::ScopedStencilTest othersOnly(target.FramebufferId(), GL_NOTEQUAL, kMarked, GL_KEEP);
+  sdk::ScopedStencilTest split(target.FramebufferId(), GL_EQUAL, kMarked, GL_KEEP);
+  draw(full);
+  split.SetFunc(GL_NOTEQUAL);
   draw(quiet);
 }
 

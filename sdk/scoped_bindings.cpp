@@ -141,12 +141,16 @@ ScopedStencilTest::ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLi
       lastEnabled_(glIsEnabled(GL_STENCIL_TEST)),
       lastFront_(Query(GL_FRONT)),
       lastBack_(Query(GL_BACK)) {
-  FaceState state;
-  state.func = static_cast<GLint>(func);
-  state.ref = ref;
-  state.passOp = static_cast<GLint>(passOp);
-  Apply(GL_FRONT_AND_BACK, state);
+  test_.func = static_cast<GLint>(func);
+  test_.ref = ref;
+  test_.passOp = static_cast<GLint>(passOp);
+  Apply(GL_FRONT_AND_BACK, test_);
   glEnable(GL_STENCIL_TEST);
+}
+
+void ScopedStencilTest::SetFunc(GLenum func) {
+  test_.func = static_cast<GLint>(func);
+  glStencilFunc(func, test_.ref, static_cast<GLuint>(test_.valueMask));
 }
 
 ScopedStencilTest::~ScopedStencilTest() {

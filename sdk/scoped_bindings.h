@@ -102,6 +102,9 @@ class ScopedStencilTest {
   // set again there.
   ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref, GLenum passOp);
   ~ScopedStencilTest();
+  // Tests with `func` from here on, same reference and operations; cheaper
+  // than a second scope, which would save and restore everything again.
+  void SetFunc(GLenum func);
   ScopedStencilTest(const ScopedStencilTest&) = delete;
   ScopedStencilTest& operator=(const ScopedStencilTest&) = delete;
 
@@ -122,6 +125,7 @@ class ScopedStencilTest {
   GLboolean lastEnabled_ = GL_FALSE;
   FaceState lastFront_;
   FaceState lastBack_;
+  FaceState test_;
 };
 
 // Everything a host may have set that a frame of ours touches or that would
