@@ -24,7 +24,7 @@ void BlurTiles::Release() {
   widened_.Release();
 }
 
-void BlurTiles::Mark(const FrameContext& frame, FieldPrograms& programs,
+void BlurTiles::Mark(TileStencil::Scope& scope, const FrameContext& frame, FieldPrograms& programs,
                      const sdk::RenderTarget& rawMask, const sdk::RenderTarget& firstTarget) {
   DrawPass(*frame.quad, programs.blurTiles, occupied_,
            {Input(units::kBlurTilesSource, rawMask.TextureId())}, [](sdk::ShaderProgram& p) {
@@ -36,7 +36,8 @@ void BlurTiles::Mark(const FrameContext& frame, FieldPrograms& programs,
              p.Set("tileSize", 1);
              p.Set("reach", kReachTiles);
            });
-  stencil_.Mark(*frame.quad, programs.tileStencil, widened_.TextureId(), kTileSize, firstTarget);
+  stencil_.Mark(scope, *frame.quad, programs.tileStencil, widened_.TextureId(), kTileSize,
+                firstTarget);
 }
 
 }  // namespace fields

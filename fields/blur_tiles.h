@@ -29,10 +29,11 @@ class BlurTiles {
   void Release();
   bool Exists() const { return stencil_.Exists(); }
 
-  // Marks the active texels from the raw mask. Drawn into `firstTarget`,
-  // whose colour the first blur pass then overwrites everywhere.
-  void Mark(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& rawMask,
-            const sdk::RenderTarget& firstTarget);
+  // Finds the active tiles of the raw mask, then marks their texels in the
+  // stencil under `scope`. Drawn into `firstTarget`, whose colour the first
+  // blur pass then overwrites everywhere.
+  void Mark(TileStencil::Scope& scope, const FrameContext& frame, FieldPrograms& programs,
+            const sdk::RenderTarget& rawMask, const sdk::RenderTarget& firstTarget);
 
   // The widened tile marks, r 1 where the kernels draw (for tests).
   GLuint Texture() const { return widened_.TextureId(); }

@@ -24,14 +24,15 @@ void FlowWindowTiles::Release() {
   tiles_.Release();
 }
 
-void FlowWindowTiles::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
+void FlowWindowTiles::Run(TileStencil::Scope& scope, const FrameContext& frame,
+                          FieldPrograms& programs, GLuint maskField,
                           const sdk::RenderTarget& target) {
   const auto setTileSize = [](sdk::ShaderProgram& p) { p.Set("flowTileSize", kTileSize); };
   DrawPass(*frame.quad, programs.flowTileRows, rows_, {Input(units::kTilesMaskField, maskField)},
            setTileSize);
   DrawPass(*frame.quad, programs.flowTiles, tiles_,
            {Input(units::kTilesMaskField, rows_.TextureId())}, setTileSize);
-  stencil_.Mark(*frame.quad, programs.tileStencil, tiles_.TextureId(), kTileSize, target);
+  stencil_.Mark(scope, *frame.quad, programs.tileStencil, tiles_.TextureId(), kTileSize, target);
 }
 
 }  // namespace fields

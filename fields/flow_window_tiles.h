@@ -30,9 +30,10 @@ class FlowWindowTiles {
   bool Exists() const { return tiles_.Exists() && stencil_.Exists(); }
 
   // Marks the tiles from the mask field the physics reads now, in the stencil
-  // of `target`, whose colour the physics then overwrites everywhere.
-  void Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
-           const sdk::RenderTarget& target);
+  // of `target` under `scope`; the physics then overwrites its colour
+  // everywhere.
+  void Run(TileStencil::Scope& scope, const FrameContext& frame, FieldPrograms& programs,
+           GLuint maskField, const sdk::RenderTarget& target);
 
   // r 1 on tiles whose windows must be evaluated, 0 on quiet tiles (for tests).
   GLuint Texture() const { return tiles_.TextureId(); }

@@ -12,10 +12,11 @@ namespace {
 // Both blur passes: r blurred along `dir` into g and b on the first pass, the
 // g and b of the first pass blurred along the other axis on the second; the
 // kernels only on the texels the blur tiles mark.
-void DrawBlur(const FrameContext& frame, FieldPrograms& programs, const sdk::RenderTarget& source,
-              const sdk::RenderTarget& target, float dirX, float dirY, float passIndex) {
+void DrawBlur(TileStencil::Scope& stencil, const FrameContext& frame, FieldPrograms& programs,
+              const sdk::RenderTarget& source, const sdk::RenderTarget& target, float dirX,
+              float dirY, float passIndex) {
   TileStencil::DrawSplit(
-      target, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
+      stencil, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
         DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
                  [&](sdk::ShaderProgram& p) {
                    p.Set("dir", dirX, dirY);
@@ -73,9 +74,14 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
     DrawPass(*frame.quad, programs.mask, mask_, {Input(units::kInputPicture, frame.currentInput)},
              setMaskUniforms);
   }
-  blurTiles_.Mark(frame, programs, mask_, scratch_);
-  DrawBlur(frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
-  DrawBlur(frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
+  {
+    // The tile passes before the marking draw into targets without a stencil
+    // buffer, which the test passes everywhere.
+    TileStencil::Scope stencil(scratch_);
+    blurTiles_.Mark(stencil, frame, programs, mask_, scratch_);
+    DrawBlur(stencil, frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);
+    DrawBlur(stencil, frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
+  }
 
   // Without the physics' targets the gathered copies go to no output.
   std::optional<sdk::ScopedExtraOutputs> withInputs;

@@ -59,7 +59,10 @@ void PhysicsFieldStep::Release() {
 
 void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
-  flowTiles_.Run(frame, programs, maskField, velocity_.Older());
+  // The tile passes before the marking draw into targets without a stencil
+  // buffer, which the test passes everywhere.
+  TileStencil::Scope stencil(velocity_.Older());
+  flowTiles_.Run(stencil, frame, programs, maskField, velocity_.Older());
   const std::array<sdk::PassInput, 3> sources = {
       Input(units::kPhysicsMaskField, maskField),
       Input(units::kPhysicsPosition, position_.Newer().TextureId()),
@@ -69,8 +72,7 @@ void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, G
   // One index names the newer target of both pairs, so the older velocity
   // target's framebuffer also holds the older position target.
   TileStencil::DrawSplit(
-      velocity_.Older(), programs.physics, programs.physicsQuietWindow,
-      [&](sdk::ShaderProgram& program) {
+      stencil, programs.physics, programs.physicsQuietWindow, [&](sdk::ShaderProgram& program) {
         DrawPass(*frame.quad, program, velocity_.Older(),
                  {sources[0], sources[1], sources[2],
                   Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),

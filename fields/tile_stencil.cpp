@@ -66,22 +66,26 @@ void TileStencil::Release() {
   stencil_ = 0;
 }
 
-void TileStencil::Mark(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tileStencil,
-                       GLuint tiles, int tileSize, const sdk::RenderTarget& target) const {
-  // The scope writes all stencil bits, the clear included.
-  sdk::ScopedStencilTest marking(target.FramebufferId(), GL_ALWAYS, kMarked, GL_REPLACE);
+TileStencil::Scope::Scope(const sdk::RenderTarget& target)
+    : test_(target.FramebufferId(), GL_ALWAYS, kMarked, GL_REPLACE) {}
+
+void TileStencil::Mark(Scope& scope, const sdk::FullscreenQuad& quad,
+                       sdk::ShaderProgram& tileStencil, GLuint tiles, int tileSize,
+                       const sdk::RenderTarget& target) const {
+  // The scope writes all stencil bits, the clear included. Its framebuffer
+  // holds this same stencil buffer, so the clear goes through it.
+  scope.test_.Set(GL_ALWAYS, GL_REPLACE);
   const GLint cleared = 0;
   glClearBufferiv(GL_STENCIL, 0, &cleared);
   DrawPass(quad, tileStencil, target, {Input(units::kStencilTiles, tiles)},
            [&](sdk::ShaderProgram& p) { p.Set("tileSize", tileSize); });
 }
 
-void TileStencil::DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
-                            sdk::ShaderProgram& quiet,
+void TileStencil::DrawSplit(Scope& scope, sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
                             const std::function<void(sdk::ShaderProgram&)>& draw) {
-  sdk::ScopedStencilTest split(target.FramebufferId(), GL_EQUAL, kMarked, GL_KEEP);
+  scope.test_.Set(GL_EQUAL, GL_KEEP);
   draw(full);
-  split.SetFunc(GL_NOTEQUAL);
+  scope.test_.Set(GL_NOTEQUAL, GL_KEEP);
   draw(quiet);
 }
 

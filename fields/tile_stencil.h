@@ -12,12 +12,25 @@
 
 #include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
+#include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 
 namespace fields {
 
 class TileStencil {
  public:
+  // The stencil test of one marking and the split draws after it, set up
+  // once: the host's stencil state is saved when the scope begins and comes
+  // back when it ends. `target` is any target holding the stencil.
+  class Scope {
+   public:
+    explicit Scope(const sdk::RenderTarget& target);
+
+   private:
+    friend class TileStencil;
+    sdk::ScopedStencilTest test_;
+  };
+
   TileStencil() = default;
   TileStencil(const TileStencil&) = delete;
   TileStencil& operator=(const TileStencil&) = delete;
@@ -37,13 +50,12 @@ class TileStencil {
   // Marks in the stencil the texels of the tiles whose r is 1 in `tiles`, of
   // `tileSize` target texels along each axis. Drawn into `target`, whose
   // colour the split passes then overwrite everywhere.
-  void Mark(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tileStencil, GLuint tiles,
-            int tileSize, const sdk::RenderTarget& target) const;
+  void Mark(Scope& scope, const sdk::FullscreenQuad& quad, sdk::ShaderProgram& tileStencil,
+            GLuint tiles, int tileSize, const sdk::RenderTarget& target) const;
 
   // Draws `full` over the marked texels and `quiet` over the others of a
-  // `target` holding the stencil: `draw` draws one program into it.
-  static void DrawSplit(const sdk::RenderTarget& target, sdk::ShaderProgram& full,
-                        sdk::ShaderProgram& quiet,
+  // target holding the stencil: `draw` draws one program into it.
+  static void DrawSplit(Scope& scope, sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
                         const std::function<void(sdk::ShaderProgram&)>& draw);
 
  private:

@@ -102,9 +102,10 @@ class ScopedStencilTest {
   // set again there.
   ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLint ref, GLenum passOp);
   ~ScopedStencilTest();
-  // Tests with `func` from here on, same reference and operations; cheaper
-  // than a second scope, which would save and restore everything again.
-  void SetFunc(GLenum func);
+  // Tests with `func` and applies `passOp` from here on, same reference and
+  // masks; cheaper than a second scope, which would save and restore the
+  // whole state again.
+  void Set(GLenum func, GLenum passOp);
   ScopedStencilTest(const ScopedStencilTest&) = delete;
   ScopedStencilTest& operator=(const ScopedStencilTest&) = delete;
 

@@ -259,10 +259,13 @@ class AnalysisProgramsTest : public ::testing::Test {
       EXPECT_EQ(programs.size(), 2u) << "a split draws two programs";
       fields::TileStencil stencil;
       EXPECT_TRUE(stencil.Create({&targets[0]}));
-      stencil.Mark(quad_, Program(fxglsl::analysis_tile_stencil_frag_glsl), splitTiles,
-                   kFlowTileSize, targets[0]);
-      fields::TileStencil::DrawSplit(targets[0], **programs.begin(), **std::next(programs.begin()),
-                                     draw);
+      {
+        fields::TileStencil::Scope scope(targets[0]);
+        stencil.Mark(scope, quad_, Program(fxglsl::analysis_tile_stencil_frag_glsl), splitTiles,
+                     kFlowTileSize, targets[0]);
+        fields::TileStencil::DrawSplit(scope, **programs.begin(), **std::next(programs.begin()),
+                                       draw);
+      }
       stencil.Release();
     } else {
       for (sdk::ShaderProgram* each : programs) draw(*each);
