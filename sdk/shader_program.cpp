@@ -1,5 +1,6 @@
 #include "sdk/shader_program.h"
 
+#include <cstring>
 #include <utility>
 
 namespace sdk {
@@ -7,6 +8,7 @@ namespace sdk {
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
     : lease_(std::exchange(other.lease_, {})),
       locations_(std::move(other.locations_)),
+      names_(std::move(other.names_)),
       nextGuess_(std::exchange(other.nextGuess_, 0)) {}
 
 // A live program moved onto gives its lease back first, so it is not lost.
@@ -16,6 +18,8 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
   lease_ = std::exchange(other.lease_, {});
   locations_ = std::move(other.locations_);
   other.locations_.clear();
+  names_ = std::move(other.names_);
+  other.names_.clear();
   nextGuess_ = std::exchange(other.nextGuess_, 0);
   return *this;
 }
@@ -34,6 +38,7 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geomet
 void ShaderProgram::Release() {
   sdk::ReleaseProgram(lease_);
   locations_.clear();
+  names_.clear();
   nextGuess_ = 0;
 }
 
@@ -43,13 +48,14 @@ GLint ShaderProgram::Location(const char* name) {
   for (size_t tried = 0; tried < count; ++tried) {
     size_t index = nextGuess_ + tried;
     if (index >= count) index -= count;
-    if (locations_[index].name == name) {
+    if (std::strcmp(names_.c_str() + locations_[index].nameOffset, name) == 0) {
       nextGuess_ = index + 1;
       return locations_[index].location;
     }
   }
   const GLint location = glGetUniformLocation(lease_.program, name);
-  locations_.push_back({name, location});
+  locations_.push_back({names_.size(), location});
+  names_.append(name).push_back('\0');
   nextGuess_ = locations_.size();
   return location;
 }

@@ -42,15 +42,17 @@ class ShaderProgram {
 
  private:
   struct CachedLocation {
-    std::string name;
+    size_t nameOffset;  // into names_
     GLint location;
   };
 
   sdk::ProgramLease lease_;
   // Passes set the same uniforms in the same order every frame, so the entry
   // after the last one found is tried first: a frame's lookups neither
-  // allocate nor hash, and walk the cache in order.
+  // allocate nor hash, and walk the cache in order. The names sit end to end
+  // in one string, so the walk reads few cache lines.
   std::vector<CachedLocation> locations_;
+  std::string names_;  // each ended by '\0'
   size_t nextGuess_ = 0;
 };
 
