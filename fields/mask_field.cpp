@@ -75,8 +75,6 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
              setMaskUniforms);
   }
   {
-    // The tile passes before the marking draw into targets without a stencil
-    // buffer, which the test passes everywhere.
     TileStencil::Scope stencil(scratch_);
     blurTiles_.Mark(stencil, frame, programs, mask_, scratch_);
     DrawBlur(stencil, frame, programs, mask_, scratch_, frame.fieldTexel[0], 0.0f, 0.0f);

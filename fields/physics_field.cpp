@@ -59,31 +59,27 @@ void PhysicsFieldStep::Release() {
 
 void PhysicsFieldStep::Run(const FrameContext& frame, FieldPrograms& programs, GLuint maskField,
                            float frameInterval, float inertia) {
-  // The tile passes before the marking draw into targets without a stencil
-  // buffer, which the test passes everywhere.
   TileStencil::Scope stencil(velocity_.Older());
   flowTiles_.Run(stencil, frame, programs, maskField, velocity_.Older());
-  const std::array<sdk::PassInput, 3> sources = {
+  const std::array<sdk::PassInput, 5> inputs = {
       Input(units::kPhysicsMaskField, maskField),
       Input(units::kPhysicsPosition, position_.Newer().TextureId()),
-      Input(units::kPhysicsVelocity, velocity_.Newer().TextureId())};
+      Input(units::kPhysicsVelocity, velocity_.Newer().TextureId()),
+      Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),
+      Input(units::kPhysicsNeighbourInputs, neighbourInputs_.TextureId())};
   // Each texel is drawn by exactly one of the two: the full program on the
   // tiles where the flow measurement can count, the quiet one on the others.
   // One index names the newer target of both pairs, so the older velocity
   // target's framebuffer also holds the older position target.
   TileStencil::DrawSplit(
       stencil, programs.physics, programs.physicsQuietWindow, [&](sdk::ShaderProgram& program) {
-        DrawPass(*frame.quad, program, velocity_.Older(),
-                 {sources[0], sources[1], sources[2],
-                  Input(units::kPhysicsFlowInputs, flowInputs_.TextureId()),
-                  Input(units::kPhysicsNeighbourInputs, neighbourInputs_.TextureId())},
-                 [&](sdk::ShaderProgram& p) {
-                   p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-                   p.Set("dt", frameInterval);
-                   p.Set("warm", warmUp_.Uniform());
-                   p.Set("inertia", inertia);
-                   p.Set("quietWindowSum", 0.0f);
-                 });
+        DrawPass(*frame.quad, program, velocity_.Older(), inputs, [&](sdk::ShaderProgram& p) {
+          p.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+          p.Set("dt", frameInterval);
+          p.Set("warm", warmUp_.Uniform());
+          p.Set("inertia", inertia);
+          p.Set("quietWindowSum", 0.0f);
+        });
       });
   position_.Flip();
   velocity_.Flip();

@@ -21,7 +21,10 @@ class TileStencil {
  public:
   // The stencil test of one marking and the split draws after it, set up
   // once: the host's stencil state is saved when the scope begins and comes
-  // back when it ends. `target` is any target holding the stencil.
+  // back when it ends. `target` is any target holding the stencil. Passes in
+  // the scope that draw into targets without a stencil buffer (the tile
+  // passes before a marking) are not held back: the test passes everywhere
+  // there.
   class Scope {
    public:
     explicit Scope(const sdk::RenderTarget& target);

@@ -151,8 +151,7 @@ ScopedStencilTest::ScopedStencilTest(GLuint stencilFramebuffer, GLenum func, GLi
 void ScopedStencilTest::Set(GLenum func, GLenum passOp) {
   test_.func = static_cast<GLint>(func);
   test_.passOp = static_cast<GLint>(passOp);
-  glStencilFunc(func, test_.ref, static_cast<GLuint>(test_.valueMask));
-  glStencilOp(static_cast<GLenum>(test_.failOp), static_cast<GLenum>(test_.depthFailOp), passOp);
+  Apply(GL_FRONT_AND_BACK, test_);
 }
 
 ScopedStencilTest::~ScopedStencilTest() {
