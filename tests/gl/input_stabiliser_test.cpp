@@ -73,6 +73,30 @@ TEST_P(InputStabiliserEasing, EasesFlickerByAminAndFollowsLargeStepsAtOnce) {
   EXPECT_EQ(frame(1.0f), 1.0f);
 }
 
+// Eased 8-bit alpha must arrive: a step under half a level rounds back to the
+// previous value, which left a faint alpha behind wherever the subject had been.
+TEST_P(InputStabiliserEasing, SmallChangesEaseAllTheWayToTheNewAlpha) {
+  const EasingCase c = GetParam();
+  ProbeHost host(MotionParams::kOwn, kViewportWidth, kViewportHeight);
+  ASSERT_TRUE(host.Ready());
+  ASSERT_TRUE(host.Effect().SetParam("Edge_Smooth", c.edgeSmooth));
+  double time = 0.0;
+  const auto easeTo = [&](float alpha) {
+    for (int frame = 0; frame < 30; ++frame) {  // at least a level a frame
+      EXPECT_EQ(host.Frame(GreyWithAlpha(alpha), time += c.frameSpacing), FF_SUCCESS);
+    }
+    return StabilisedAlpha(host.Effect());
+  };
+
+  easeTo(0.06f);  // warm-up, then settled
+  EXPECT_EQ(easeTo(0.0f), 0.0f) << "eased out";
+  EXPECT_EQ(host.Effect().SeenFields().input.Max(0), 0.0f) << "no colour is kept";
+  EXPECT_FLOAT_EQ(easeTo(0.06f), Quantised(0.06f)) << "eased in from nothing";
+  easeTo(1.0f);
+  EXPECT_FLOAT_EQ(easeTo(0.95f), Quantised(0.95f)) << "eased down";
+  EXPECT_EQ(easeTo(1.0f), 1.0f) << "eased up to full";
+}
+
 INSTANTIATE_TEST_SUITE_P(EdgeSmoothAndFrameRate, InputStabiliserEasing,
                          ::testing::Values(EasingCase{1.0 / 60, 0.8f, 0.28f},
                                            EasingCase{1.0 / 30, 0.8f, 1.0f - 0.72f * 0.72f},

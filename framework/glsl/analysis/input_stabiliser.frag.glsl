@@ -1,7 +1,7 @@
 #version 410 core
 // Temporal smoothing of the input picture's alpha at input resolution. Alpha changes of
-// 0.45 or more are followed at once, changes of 0.1 or less only by `amin` per frame; a
-// pixel whose alpha eases out keeps its last straight colour.
+// 0.45 or more are followed at once, changes of 0.1 or less only by `amin` per frame, and by
+// at least one 8-bit level; a pixel whose alpha eases out keeps its last straight colour.
 // Uniforms:
 //   inputTexture  sampler2D  unit 0; the host's input texture, sampled over its whole area
 //                            (no maxUV), premultiplied
@@ -24,6 +24,11 @@ void main() {
   vec4 p = texture(prevTex, uv);
   float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
   float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
+  // The pair is 8-bit: an easing step under half a level would round back to p.a, and an alpha
+  // easing out would stay at a level or two for good wherever the subject has been. Moving at
+  // least one level towards c.a keeps every other result and lets the easing arrive.
+  const float kLevel = 1.0 / 255.0;
+  alpha = c.a < p.a ? min(alpha, max(c.a, p.a - kLevel)) : max(alpha, min(c.a, p.a + kLevel));
 
   vec3 straight = vec3(0.0);
   if (c.a > 0.02) {
