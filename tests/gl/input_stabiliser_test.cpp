@@ -38,59 +38,60 @@ struct EasingCase {
   float amin;  // 1 - (0.9 Edge_Smooth)^(60 dt)
 };
 
-class InputStabiliserEasing : public ::testing::TestWithParam<EasingCase> {};
+class InputStabiliserEasing : public ::testing::TestWithParam<EasingCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_.Ready());
+    ASSERT_TRUE(host_.Effect().SetParam("Edge_Smooth", GetParam().edgeSmooth));
+  }
+
+  // One frame of the uniform grey picture at `alpha`; the stabilised alpha.
+  float Frame(float alpha) {
+    EXPECT_EQ(host_.Frame(GreyWithAlpha(alpha), time_ += GetParam().frameSpacing), FF_SUCCESS);
+    const ProbeEffect::FieldsSeen& seen = host_.Effect().SeenFields();
+    EXPECT_NE(seen.inputTexture, seen.hostInputTexture) << "later passes read the copy";
+    return StabilisedAlpha(host_.Effect());
+  }
+
+  const TexturePicture& Stabilised() { return host_.Effect().SeenFields().input; }
+
+ private:
+  ProbeHost host_{MotionParams::kOwn, kViewportWidth, kViewportHeight};
+  double time_ = 0.0;
+};
 
 TEST_P(InputStabiliserEasing, EasesFlickerByAminAndFollowsLargeStepsAtOnce) {
-  const EasingCase c = GetParam();
-  ProbeHost host(MotionParams::kOwn, kViewportWidth, kViewportHeight);
-  ASSERT_TRUE(host.Ready());
-  ASSERT_TRUE(host.Effect().SetParam("Edge_Smooth", c.edgeSmooth));
-  double time = 0.0;
-  const auto frame = [&](float alpha) {
-    EXPECT_EQ(host.Frame(GreyWithAlpha(alpha), time += c.frameSpacing), FF_SUCCESS);
-    const ProbeEffect::FieldsSeen& seen = host.Effect().SeenFields();
-    EXPECT_NE(seen.inputTexture, seen.hostInputTexture) << "later passes read the copy";
-    return StabilisedAlpha(host.Effect());
-  };
-
+  const float amin = GetParam().amin;
   // Warm-up: the current alpha passes through.
-  EXPECT_NEAR(frame(0.6f), Quantised(0.6f), kEightBit);
-  float previous = frame(0.7f);
+  EXPECT_NEAR(Frame(0.6f), Quantised(0.6f), kEightBit);
+  float previous = Frame(0.7f);
   EXPECT_NEAR(previous, Quantised(0.7f), kEightBit);
   // A flicker of 0.1 is followed by amin per frame.
   for (float alpha : {0.6f, 0.7f, 0.6f, 0.7f}) {
-    const float stabilised = frame(alpha);
-    EXPECT_NEAR(stabilised, previous + c.amin * (Quantised(alpha) - previous), kEightBit)
+    const float stabilised = Frame(alpha);
+    EXPECT_NEAR(stabilised, previous + amin * (Quantised(alpha) - previous), kEightBit)
         << "flicker to " << alpha;
     // The colour is kept: grey 0.5 in straight colour.
-    const TexturePicture& input = host.Effect().SeenFields().input;
-    EXPECT_NEAR(input.AtUV(0.5f, 0.5f, 0) / stabilised, 0.5f, 0.01f);
+    EXPECT_NEAR(Stabilised().AtUV(0.5f, 0.5f, 0) / stabilised, 0.5f, 0.01f);
     previous = stabilised;
   }
   // Steps of 0.45 or more are followed at once, down to nothing at all.
-  EXPECT_EQ(frame(0.0f), 0.0f);
-  EXPECT_EQ(host.Effect().SeenFields().input.Max(0), 0.0f) << "no colour is kept";
-  EXPECT_EQ(frame(1.0f), 1.0f);
+  EXPECT_EQ(Frame(0.0f), 0.0f);
+  EXPECT_EQ(Stabilised().Max(0), 0.0f) << "no colour is kept";
+  EXPECT_EQ(Frame(1.0f), 1.0f);
 }
 
 // Eased 8-bit alpha must arrive: a step under half a level rounds back to the
 // previous value, which left a faint alpha behind wherever the subject had been.
 TEST_P(InputStabiliserEasing, SmallChangesEaseAllTheWayToTheNewAlpha) {
-  const EasingCase c = GetParam();
-  ProbeHost host(MotionParams::kOwn, kViewportWidth, kViewportHeight);
-  ASSERT_TRUE(host.Ready());
-  ASSERT_TRUE(host.Effect().SetParam("Edge_Smooth", c.edgeSmooth));
-  double time = 0.0;
   const auto easeTo = [&](float alpha) {
-    for (int frame = 0; frame < 30; ++frame) {  // at least a level a frame
-      EXPECT_EQ(host.Frame(GreyWithAlpha(alpha), time += c.frameSpacing), FF_SUCCESS);
-    }
-    return StabilisedAlpha(host.Effect());
+    float stabilised = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) stabilised = Frame(alpha);  // a level a frame at least
+    return stabilised;
   };
-
   easeTo(0.06f);  // warm-up, then settled
   EXPECT_EQ(easeTo(0.0f), 0.0f) << "eased out";
-  EXPECT_EQ(host.Effect().SeenFields().input.Max(0), 0.0f) << "no colour is kept";
+  EXPECT_EQ(Stabilised().Max(0), 0.0f) << "no colour is kept";
   EXPECT_FLOAT_EQ(easeTo(0.06f), Quantised(0.06f)) << "eased in from nothing";
   easeTo(1.0f);
   EXPECT_FLOAT_EQ(easeTo(0.95f), Quantised(0.95f)) << "eased down";
