@@ -6,21 +6,14 @@
 namespace sdk {
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
-    : lease_(std::exchange(other.lease_, {})),
-      locations_(std::move(other.locations_)),
-      names_(std::move(other.names_)),
-      nextGuess_(std::exchange(other.nextGuess_, 0)) {}
+    : lease_(std::exchange(other.lease_, {})), locations_(std::exchange(other.locations_, {})) {}
 
 // A live program moved onto gives its lease back first, so it is not lost.
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
   if (this == &other) return *this;
   Release();
   lease_ = std::exchange(other.lease_, {});
-  locations_ = std::move(other.locations_);
-  other.locations_.clear();
-  names_ = std::move(other.names_);
-  other.names_.clear();
-  nextGuess_ = std::exchange(other.nextGuess_, 0);
+  locations_ = std::exchange(other.locations_, {});
   return *this;
 }
 
@@ -37,26 +30,25 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geomet
 
 void ShaderProgram::Release() {
   sdk::ReleaseProgram(lease_);
-  locations_.clear();
-  names_.clear();
-  nextGuess_ = 0;
+  locations_ = {};
 }
 
 GLint ShaderProgram::Location(const char* name) {
   if (!IsReady()) return -1;
-  const size_t count = locations_.size();
+  LocationCache& cache = locations_;
+  const size_t count = cache.entries.size();
   for (size_t tried = 0; tried < count; ++tried) {
-    size_t index = nextGuess_ + tried;
+    size_t index = cache.nextGuess + tried;
     if (index >= count) index -= count;
-    if (std::strcmp(names_.c_str() + locations_[index].nameOffset, name) == 0) {
-      nextGuess_ = index + 1;
-      return locations_[index].location;
+    if (std::strcmp(cache.names.c_str() + cache.entries[index].nameOffset, name) == 0) {
+      cache.nextGuess = index + 1;
+      return cache.entries[index].location;
     }
   }
   const GLint location = glGetUniformLocation(lease_.program, name);
-  locations_.push_back({names_.size(), location});
-  names_.append(name).push_back('\0');
-  nextGuess_ = locations_.size();
+  cache.entries.push_back({cache.names.size(), location});
+  cache.names.append(name).push_back('\0');
+  cache.nextGuess = cache.entries.size();
   return location;
 }
 

@@ -41,19 +41,22 @@ class ShaderProgram {
   GLint Location(const char* name);
 
  private:
-  struct CachedLocation {
-    size_t nameOffset;  // into names_
-    GLint location;
-  };
-
-  sdk::ProgramLease lease_;
   // Passes set the same uniforms in the same order every frame, so the entry
   // after the last one found is tried first: a frame's lookups neither
   // allocate nor hash, and walk the cache in order. The names sit end to end
   // in one string, so the walk reads few cache lines.
-  std::vector<CachedLocation> locations_;
-  std::string names_;  // each ended by '\0'
-  size_t nextGuess_ = 0;
+  struct LocationCache {
+    struct Entry {
+      size_t nameOffset;  // into names
+      GLint location;
+    };
+    std::vector<Entry> entries;
+    std::string names;  // each ended by '\0'
+    size_t nextGuess = 0;
+  };
+
+  sdk::ProgramLease lease_;
+  LocationCache locations_;
 };
 
 }  // namespace sdk
