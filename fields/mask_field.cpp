@@ -11,18 +11,26 @@ namespace {
 
 // Both blur passes: r blurred along `dir` into g and b on the first pass, the
 // g and b of the first pass blurred along the other axis on the second; the
-// kernels only on the texels the blur tiles mark.
+// kernels only on the texels the blur tiles mark. The quiet variant writes
+// (r, 0, 0, a) of its source: on the first pass that is the raw mask's texel,
+// and on the second it would write that same texel back over the raw mask,
+// which the mask pass wrote with g and b 0. So the second pass leaves its
+// quiet texels as they are.
 void DrawBlur(TileStencil::Scope& stencil, const FrameContext& frame, FieldPrograms& programs,
               const sdk::RenderTarget& source, const sdk::RenderTarget& target, float dirX,
               float dirY, float passIndex) {
-  TileStencil::DrawSplit(
-      stencil, programs.blur, programs.blurQuiet, [&](sdk::ShaderProgram& program) {
-        DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
-                 [&](sdk::ShaderProgram& p) {
-                   p.Set("dir", dirX, dirY);
-                   p.Set("passIndex", passIndex);
-                 });
-      });
+  const auto draw = [&](sdk::ShaderProgram& program) {
+    DrawPass(*frame.quad, program, target, {Input(units::kBlurSource, source.TextureId())},
+             [&](sdk::ShaderProgram& p) {
+               p.Set("dir", dirX, dirY);
+               p.Set("passIndex", passIndex);
+             });
+  };
+  if (passIndex < 0.5f) {
+    TileStencil::DrawSplit(stencil, programs.blur, programs.blurQuiet, draw);
+  } else {
+    TileStencil::DrawMarked(stencil, programs.blur, draw);
+  }
 }
 
 }  // namespace

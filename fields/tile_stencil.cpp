@@ -83,10 +83,15 @@ void TileStencil::Mark(Scope& scope, const sdk::FullscreenQuad& quad,
 
 void TileStencil::DrawSplit(Scope& scope, sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
                             const std::function<void(sdk::ShaderProgram&)>& draw) {
-  scope.test_.Set(GL_EQUAL, GL_KEEP);
-  draw(full);
+  DrawMarked(scope, full, draw);
   scope.test_.Set(GL_NOTEQUAL, GL_KEEP);
   draw(quiet);
+}
+
+void TileStencil::DrawMarked(Scope& scope, sdk::ShaderProgram& full,
+                             const std::function<void(sdk::ShaderProgram&)>& draw) {
+  scope.test_.Set(GL_EQUAL, GL_KEEP);
+  draw(full);
 }
 
 }  // namespace fields

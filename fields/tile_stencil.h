@@ -60,6 +60,10 @@ class TileStencil {
   // target holding the stencil: `draw` draws one program into it.
   static void DrawSplit(Scope& scope, sdk::ShaderProgram& full, sdk::ShaderProgram& quiet,
                         const std::function<void(sdk::ShaderProgram&)>& draw);
+  // Draws `full` over the marked texels only, for a pass whose quiet texels
+  // already hold what the quiet program would write.
+  static void DrawMarked(Scope& scope, sdk::ShaderProgram& full,
+                         const std::function<void(sdk::ShaderProgram&)>& draw);
 
  private:
   GLuint stencil_ = 0;  // a renderbuffer; only its stencil is used
