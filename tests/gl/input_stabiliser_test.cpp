@@ -280,6 +280,27 @@ TEST_F(MotionReveal, WarmsUpAgainWhenItRestartsOrThePairIsRemade) {
   EXPECT_GT(Step(kWider, kTaller).Max(kRevealRaw), 0.99f);
 }
 
+// The trail is 8-bit: a decay step under half a level rounds back to the same
+// level, which left a faint trail for good (at Motion_Decay 0.999, any trail).
+TEST_F(MotionReveal, TrailFadesAwayOnceTheMovementStops) {
+  struct Case {
+    float motionDecay;
+    int stillFrames;  // enough at one level a frame at least
+  };
+  for (const Case c : {Case{0.92f, 80}, Case{0.999f, 260}}) {
+    ASSERT_TRUE(host_.Effect().SetParam("Motion_Decay", c.motionDecay));
+    left_ = 4;
+    for (int frame = 0; frame < 6; ++frame) Step();
+    ASSERT_GT(host_.Effect().SeenMainInputs().reveal.Max(kRevealTrail), 0.99f);
+    for (int frame = 0; frame < c.stillFrames; ++frame) {
+      ASSERT_EQ(host_.Frame(SquareAt(left_, kInputWidth, kInputHeight), time_ += 1.0 / 60),
+                FF_SUCCESS);
+    }
+    EXPECT_EQ(host_.Effect().SeenMainInputs().reveal.Max(kRevealTrail), 0.0f)
+        << "Motion_Decay " << c.motionDecay;
+  }
+}
+
 // Alpha appearing over black leaves the premultiplied colour at 0: the motion
 // field, which compares luma, sees nothing; the reveal, which also compares
 // alpha, sees it.

@@ -1,6 +1,6 @@
 #version 410 core
 // Motion reveal: marks where enough neighbouring texels changed between two consecutive
-// stabilised input pictures, with a blurred, decaying trail.
+// stabilised input pictures, with a blurred, decaying trail that fades away.
 // Output (r trail, g raw reveal, b 0, a 1), drawn at the input stabiliser pair's size.
 // Uniforms:
 //   curTex   sampler2D  unit 0; this frame's stabilised input, premultiplied
@@ -44,6 +44,9 @@ void main() {
                            texture(histTex, uv - vec2(e.x, 0.0)).r +
                            texture(histTex, uv + vec2(0.0, e.y)).r +
                            texture(histTex, uv - vec2(0.0, e.y)).r);
-  float trail = max(raw, blurred * decay);
+  // The pair is 8-bit: a decay step under half a level would round back to the same level and
+  // leave a faint trail for good. A fading trail drops at least one level a frame.
+  const float kLevel = 1.0 / 255.0;
+  float trail = max(raw, min(blurred * decay, blurred - kLevel));
   fragColor = vec4(trail, raw, 0.0, 1.0);
 }
