@@ -10,8 +10,12 @@ bool AnalysisFields::EnsureTargets(Size fieldSize, bool motionEnabled, bool gene
   if (fieldSize == size_ && complete) return true;
 
   Release();
-  const bool made = mask_.Create(fieldSize) && (!motionEnabled || motion_.Create(fieldSize)) &&
-                    physics_.Create(fieldSize, genericInertia);
+  bool made = mask_.Create(fieldSize) && (!motionEnabled || motion_.Create(fieldSize)) &&
+              physics_.Create(fieldSize, genericInertia);
+  if (made) {
+    const PhysicsInputs physicsInputs = physics_.Inputs();
+    made = mask_.Connect(motionEnabled ? &motion_ : nullptr, &physicsInputs);
+  }
   if (!made) {
     Release();
     return false;

@@ -1,8 +1,5 @@
 #include "fields/mask_field.h"
 
-#include <initializer_list>
-#include <optional>
-
 #include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 
@@ -51,7 +48,24 @@ bool MaskFieldChain::Create(Size size) {
   return true;
 }
 
+bool MaskFieldChain::Connect(MotionFieldPass* motion, const PhysicsInputs* physics) {
+  connectedMotion_ = nullptr;
+  if (motion != nullptr) {
+    if (!motion->AttachMaskOutput(mask_.TextureId())) return false;
+    connectedMotion_ = motion;
+  }
+  if (physics == nullptr) return true;
+  for (int index : {0, 1}) {
+    if (!sdk::AttachExtraOutputs(smoothed_[index],
+                                 {physics->flow->TextureId(), physics->neighbours->TextureId()})) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void MaskFieldChain::Release() {
+  connectedMotion_ = nullptr;
   blurTiles_.Release();
   mask_.Release();
   scratch_.Release();
@@ -67,10 +81,8 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
     p.Set("maskMode", settings.maskMode);
     p.Set("lumaKey", settings.lumaKey);
   };
-  if (motion != nullptr) {
-    sdk::ScopedExtraOutputs withMotion(mask_.FramebufferId(),
-                                       {motion->field->Target().TextureId()});
-    DrawPass(*frame.quad, programs.maskWithMotion, mask_,
+  if (motion != nullptr && motion->field == connectedMotion_) {
+    DrawPass(*frame.quad, programs.maskWithMotion, motion->field->Target(),
              {Input(units::kInputPicture, frame.currentInput),
               Input(units::kPrevious, motion->field->Previous())},
              [&](sdk::ShaderProgram& p) {
@@ -89,13 +101,8 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
     DrawBlur(stencil, frame, programs, scratch_, mask_, 0.0f, frame.fieldTexel[1], 1.0f);
   }
 
-  // Without the physics' targets the gathered copies go to no output.
-  std::optional<sdk::ScopedExtraOutputs> withInputs;
-  if (physics != nullptr) {
-    withInputs.emplace(smoothed_.Older().FramebufferId(),
-                       std::initializer_list<GLuint>{physics->flow->TextureId(),
-                                                     physics->neighbours->TextureId()});
-  }
+  // Without the physics' targets connected the gathered copies go to no
+  // output.
   DrawPass(*frame.quad, programs.fieldStabiliser, smoothed_.Older(),
            {Input(units::kCurrent, mask_.TextureId()),
             Input(units::kPrevious, smoothed_.Newer().TextureId()),
@@ -105,7 +112,6 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
              p.Set("amin", settings.amin);
              p.Set("warm", warmUp_.Uniform());
            });
-  withInputs.reset();
   smoothed_.Flip();
   warmUp_.Step();
 }

@@ -40,9 +40,17 @@ class MaskFieldChain {
     return mask_.Exists() && scratch_.Exists() && smoothed_.BothExist() && blurTiles_.Exists();
   }
 
-  // Mask pass (with the motion field when `motion` is given), horizontal and
-  // vertical blur, field stabiliser (gathering the physics' inputs when
-  // `physics` is given).
+  // Connects, once the targets are made, the passes the chain draws into
+  // besides its own targets: the motion field the mask pass also writes and
+  // the physics' inputs the field stabiliser gathers. Attached once rather
+  // than each frame, as attaching costs the driver more than the draw. Either
+  // may be null. False when a framebuffer cannot draw to them.
+  bool Connect(MotionFieldPass* motion, const PhysicsInputs* physics);
+
+  // Mask pass (with the motion field when `motion` is given and its pass is
+  // the one connected), horizontal and vertical blur, field stabiliser
+  // (gathering the physics' inputs when they are connected; `physics` gives
+  // the previous frame's physics it reads).
   void Run(const FrameContext& frame, FieldPrograms& programs, const MaskSettings& settings,
            const MotionOutput* motion, const PhysicsInputs* physics);
 
@@ -59,6 +67,7 @@ class MaskFieldChain {
   sdk::PingPongPair smoothed_;
   BlurTiles blurTiles_;  // the stencil of both blur targets
   WarmUpCounter warmUp_;
+  const MotionFieldPass* connectedMotion_ = nullptr;
 };
 
 }  // namespace fields

@@ -15,6 +15,11 @@ bool MotionFieldPass::Create(Size size) {
   return true;
 }
 
+bool MotionFieldPass::AttachMaskOutput(GLuint maskTexture) {
+  return sdk::AttachExtraOutputs(pair_[0], {maskTexture}) &&
+         sdk::AttachExtraOutputs(pair_[1], {maskTexture});
+}
+
 void MotionFieldPass::SetUniforms(sdk::ShaderProgram& program, float sens, float decay) const {
   program.Set("sens", sens);
   program.Set("decay", decay);

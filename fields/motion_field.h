@@ -22,6 +22,10 @@ class MotionFieldPass {
   void Release() { pair_.Release(); }
   bool Exists() const { return pair_.BothExist(); }
 
+  // The mask pass draws into Target() and writes the mask as its second
+  // output: both targets' framebuffers hold the mask texture as well.
+  bool AttachMaskOutput(GLuint maskTexture);
+
   // This frame's motion goes into Target(), from the field in Previous().
   const sdk::RenderTarget& Target() const { return pair_.Older(); }
   GLuint Previous() const { return pair_.Newer().TextureId(); }

@@ -7,27 +7,15 @@
 #include "sdk/pass_drawing.h"
 
 namespace fields {
-namespace {
-
-// The physics writes both pairs from one evaluation: the velocity target's
-// framebuffer draws into the position target of the same index as well.
-bool AttachSecondOutput(const sdk::RenderTarget& first, const sdk::RenderTarget& second) {
-  sdk::ScopedFramebufferBinding binding(first.FramebufferId());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, second.TextureId(),
-                         0);
-  const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-  glDrawBuffers(2, outputs);
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
-}  // namespace
 
 bool PhysicsFieldStep::Create(Size size, bool withInertiaField) {
   Release();
   bool made = position_.Create(size.width, size.height, GL_RGBA16F) &&
               velocity_.Create(size.width, size.height, GL_RGBA16F);
+  // The physics writes both pairs from one evaluation: the velocity target's
+  // framebuffer draws into the position target of the same index as well.
   for (int index : {0, 1}) {
-    made = made && AttachSecondOutput(velocity_[index], position_[index]);
+    made = made && sdk::AttachExtraOutputs(velocity_[index], {position_[index].TextureId()});
   }
   // Half floats, as the targets they are copied from.
   made = made && flowInputs_.Create(size.width, size.height, GL_RGBA16F) &&

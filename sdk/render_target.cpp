@@ -51,6 +51,21 @@ bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   return true;
 }
 
+bool AttachExtraOutputs(const RenderTarget& target, std::initializer_list<GLuint> textures) {
+  constexpr GLsizei kMaxOutputs = 8;
+  if (!target.Exists() || textures.size() >= kMaxOutputs) return false;
+  ScopedFramebufferBinding binding(target.FramebufferId());
+  GLenum outputs[kMaxOutputs] = {GL_COLOR_ATTACHMENT0};
+  GLsizei count = 1;
+  for (GLuint texture : textures) {
+    outputs[count] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(count);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, outputs[count], GL_TEXTURE_2D, texture, 0);
+    ++count;
+  }
+  glDrawBuffers(count, outputs);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 void RenderTarget::Release() {
   if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
   if (texture_ != 0) glDeleteTextures(1, &texture_);

@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <initializer_list>
+
 namespace sdk {
 
 class RenderTarget {
@@ -35,5 +37,13 @@ class RenderTarget {
   int height_ = 0;
   GLenum internalFormat_ = 0;
 };
+
+// Adds `textures` to the target's framebuffer as colour attachments 1, 2 and
+// so on, drawn to as outputs 1, 2 and so on, for a pass that writes several
+// targets in one draw. They stay attached as long as the framebuffer: a
+// texture deleted before it stays allocated until then, so the owner of both
+// releases the framebuffer first. The caller's framebuffer bindings are kept.
+// True when the framebuffer is complete.
+bool AttachExtraOutputs(const RenderTarget& target, std::initializer_list<GLuint> textures);
 
 }  // namespace sdk

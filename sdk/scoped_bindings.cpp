@@ -22,27 +22,6 @@ ScopedFramebufferBinding::~ScopedFramebufferBinding() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
 }
 
-ScopedExtraOutputs::ScopedExtraOutputs(GLuint framebuffer, std::initializer_list<GLuint> textures)
-    : binding_(framebuffer) {
-  GLenum outputs[8] = {GL_COLOR_ATTACHMENT0};
-  for (GLuint texture : textures) {
-    if (count_ == 7) break;
-    ++count_;
-    outputs[count_] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(count_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, outputs[count_], GL_TEXTURE_2D, texture, 0);
-  }
-  glDrawBuffers(count_ + 1, outputs);
-}
-
-ScopedExtraOutputs::~ScopedExtraOutputs() {
-  for (GLsizei output = 1; output <= count_; ++output) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(output),
-                           GL_TEXTURE_2D, 0, 0);
-  }
-  const GLenum first = GL_COLOR_ATTACHMENT0;
-  glDrawBuffers(1, &first);
-}
-
 ScopedHostState::ScopedHostState(GLuint sampler) {
   glGetIntegerv(GL_CURRENT_PROGRAM, &lastProgram_);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &lastActiveUnit_);

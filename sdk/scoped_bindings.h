@@ -22,22 +22,6 @@ class ScopedFramebufferBinding {
   GLint lastReadFbo_ = 0;
 };
 
-// Binds a framebuffer whose own texture is colour attachment 0 and adds the
-// textures given as attachments 1, 2 and so on, drawn to as outputs 1, 2 and
-// so on; at the end of the scope they are detached, the framebuffer draws to
-// attachment 0 alone again and the previous bindings come back.
-class ScopedExtraOutputs {
- public:
-  ScopedExtraOutputs(GLuint framebuffer, std::initializer_list<GLuint> textures);
-  ~ScopedExtraOutputs();
-  ScopedExtraOutputs(const ScopedExtraOutputs&) = delete;
-  ScopedExtraOutputs& operator=(const ScopedExtraOutputs&) = delete;
-
- private:
-  ScopedFramebufferBinding binding_;
-  GLsizei count_ = 0;
-};
-
 // Makes a texture unit active; unit 0 is active again afterwards.
 class ScopedActiveTextureUnit {
  public:

@@ -164,7 +164,9 @@ class AnalysisProgramsTest : public ::testing::Test {
     return *programs_.back();
   }
 
-  // The mask pass that writes the motion field too (location 1).
+  // The mask pass that writes the motion field too: it draws into the motion
+  // pair with the mask as its second output.
+  static constexpr int kMaskWithMotionMotion = 0, kMaskWithMotionMask = 1;
   sdk::ShaderProgram& MaskWithMotion() {
     return Program(fxglsl::analysis_mask_frag_glsl, "WITH_MOTION");
   }
@@ -497,7 +499,7 @@ TEST_F(AnalysisProgramsTest, MaskWithMotionWritesTheMaskOfThePlainMaskPass) {
                      {"lumaKey", 0.3f},
                      {"sens", 0.5f},
                      {"decay", 0.9f},
-                     {"warm", 1.0f}})[0];
+                     {"warm", 1.0f}})[kMaskWithMotionMask];
     EXPECT_EQ(DifferingValues(expected, mask), 0) << "mode " << mode;
   }
 }
@@ -702,7 +704,7 @@ TEST_F(AnalysisProgramsTest, MotionRegistersLumaChangesAboveTheSensitivityThresh
          {"fieldTexel", 0.25f, 0.25f},
          {"sens", c.sens},
          {"decay", 0.9f},
-         {"warm", c.warm}})[1];
+         {"warm", c.warm}})[kMaskWithMotionMotion];
     const float luma = kLumaR * c.input[0] + kLumaG * c.input[1] + kLumaB * c.input[2];
     ExpectEveryTexel(out, {c.expectedRaw, c.expectedRaw, luma, 1.0f}, 2e-3f, c.what);
   }
@@ -720,7 +722,7 @@ TEST_F(AnalysisProgramsTest, MotionTrailSpreadsToItsNeighboursAndDecays) {
                    {"fieldTexel", 1.0f / 8, 1.0f / 8},
                    {"sens", 0.5f},
                    {"decay", decay},
-                   {"warm", 1.0f}})[1];
+                   {"warm", 1.0f}})[kMaskWithMotionMotion];
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const int distance = std::abs(x - 3) + std::abs(y - 3);

@@ -3,7 +3,9 @@
 // Output (r mask coverage, g 0, b 0, a luma), drawn at field size.
 // WITH_MOTION builds the variant that also writes the motion field, from the same four taps of
 // the input: the raw brightness change of this frame and a diffusing, decaying trail of it,
-// (r history, g raw motion, b luma of this frame, a 1) at location 1.
+// (r history, g raw motion, b luma of this frame, a 1). It draws into the motion pair, whose
+// framebuffers hold the mask as their second target: the motion field goes to location 0 and
+// the mask to location 1.
 // Uniforms:
 //   inputTexture  sampler2D  unit 0; the (stabilised) input picture, premultiplied
 //   maxUV         vec2       picture width / texture width, picture height / texture height
@@ -18,7 +20,11 @@
 //                            (then no motion is detected)
 
 in vec2 uv;
+#ifdef WITH_MOTION
+layout(location = 1) out vec4 fragColor;
+#else
 layout(location = 0) out vec4 fragColor;
+#endif
 
 uniform sampler2D inputTexture;
 uniform vec2 maxUV;
@@ -29,7 +35,7 @@ uniform float lumaKey;
 const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
 
 #ifdef WITH_MOTION
-layout(location = 1) out vec4 motionOut;
+layout(location = 0) out vec4 motionOut;
 
 uniform sampler2D prevTex;
 uniform float sens;
