@@ -15,6 +15,7 @@ struct ProgramCacheEntry {
   std::string key;
   GLuint program;
   int users;
+  UniformCache uniforms;
 };
 
 namespace {
@@ -131,11 +132,13 @@ ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geomet
   }
   std::lock_guard<std::mutex> lock(cacheMutex);
   ++compileCount;
-  cache.entries.push_back({std::move(key), program, 1});
+  cache.entries.push_back({std::move(key), program, 1, {}});
   lease.program = program;
   lease.entry = &cache.entries.back();
   return lease;
 }
+
+UniformCache& LeasedUniforms(const ProgramLease& lease) { return lease.entry->uniforms; }
 
 void ReleaseProgram(ProgramLease& lease) {
   if (lease.entry != nullptr && lease.context.Resources()->IsCurrent()) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sdk/gl_context_resources.h"
+#include "sdk/uniform_cache.h"
 
 namespace sdk {
 
@@ -31,6 +32,10 @@ ProgramLease AcquireProgram(std::string_view vertexText, std::string_view geomet
 
 // Gives the lease back; the program is deleted when its last user is gone.
 void ReleaseProgram(ProgramLease& lease);
+
+// The uniform cache of the leased program, shared by all its users. Only for
+// a lease that holds a program.
+UniformCache& LeasedUniforms(const ProgramLease& lease);
 
 // Number of programs actually compiled in this process, for tests that check
 // the cache is shared.

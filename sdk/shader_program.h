@@ -1,14 +1,11 @@
 // The shader object: one linked program obtained through the program cache,
-// with its uniform locations cached by name. Move-only; Release() is the only
-// path that gives the program back, and the destructor makes no GL call.
+// whose uniforms are set through the cache the program's users share. Move-only; Release() is the
+// only path that gives the program back, and the destructor makes no GL call.
 #pragma once
 
 #include <GL/glew.h>
 
-#include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "sdk/program_cache.h"
 
@@ -33,30 +30,22 @@ class ShaderProgram {
   GLuint GetGLID() const { return lease_.program; }
 
   // Uniform setters act on this program, which must be current. A name the
-  // program does not use is ignored.
+  // program does not use is ignored, and so are values the uniform already
+  // holds.
   void Set(const char* name, float value);
   void Set(const char* name, int value);
   void Set(const char* name, float x, float y);
   void Set(const char* name, float x, float y, float z, float w);
+  // For a uniform the caller sets itself (arrays, integer vectors): the
+  // setters above no longer assume they know its value.
   GLint Location(const char* name);
 
  private:
-  // Passes set the same uniforms in the same order every frame, so the entry
-  // after the last one found is tried first: a frame's lookups neither
-  // allocate nor hash, and walk the cache in order. The names sit end to end
-  // in one string, so the walk reads few cache lines.
-  struct LocationCache {
-    struct Entry {
-      size_t nameOffset;  // into names
-      GLint location;
-    };
-    std::vector<Entry> entries;
-    std::string names;  // each ended by '\0'
-    size_t nextGuess = 0;
-  };
+  // The location to send these values to, or -1 when the program does not
+  // use the name or the uniform holds them already.
+  GLint LocationFor(const char* name, UniformCache::Kind kind, const void* values, int count);
 
   sdk::ProgramLease lease_;
-  LocationCache locations_;
 };
 
 }  // namespace sdk

@@ -63,6 +63,44 @@ TEST(ProgramCache, LastUserGoneMeansCompiledAnew) {
   a.Release();
 }
 
+// Values equal to those a uniform holds are not sent again, so what a
+// shared program's uniforms hold must be known to all its users.
+TEST(ProgramCache, UniformsSetThroughOneUserAreKnownToTheOthers) {
+  ASSERT_TRUE(UseSharedGLContext());
+  constexpr char kLevelFragment[] =
+      "#version 410 core\nuniform float level;\nout vec4 c;\nvoid main() { c = vec4(level); }\n";
+  sdk::ShaderProgram a;
+  sdk::ShaderProgram b;
+  ASSERT_TRUE(a.Compile(kVertex, kLevelFragment));
+  ASSERT_TRUE(b.Compile(kVertex, kLevelFragment));
+  ASSERT_EQ(a.GetGLID(), b.GetGLID());
+  const auto held = [](const sdk::ShaderProgram& program) {
+    GLfloat value = -1.0f;
+    glGetUniformfv(program.GetGLID(), glGetUniformLocation(program.GetGLID(), "level"), &value);
+    return value;
+  };
+  glUseProgram(a.GetGLID());
+  a.Set("level", 0.25f);
+  EXPECT_EQ(held(a), 0.25f);
+  b.Set("level", 0.5f);
+  EXPECT_EQ(held(a), 0.5f);
+  a.Set("level", 0.25f);
+  EXPECT_EQ(held(a), 0.25f) << "set again after the other user changed it";
+  glUniform1f(b.Location("level"), 0.75f);
+  a.Set("level", 0.25f);
+  EXPECT_EQ(held(a), 0.25f) << "set again after a direct uniform call";
+
+  // A program compiled anew holds its defaults, whatever the last one held.
+  a.Release();
+  b.Release();
+  ASSERT_TRUE(a.Compile(kVertex, kLevelFragment));
+  glUseProgram(a.GetGLID());
+  a.Set("level", 0.25f);
+  EXPECT_EQ(held(a), 0.25f);
+  glUseProgram(0);
+  a.Release();
+}
+
 TEST(ProgramCache, SeparateContextsNeverShare) {
   ASSERT_TRUE(UseSharedGLContext());
   sdk::ShaderProgram here;
