@@ -51,9 +51,11 @@ void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, boo
   }
 }
 
+// The framebuffers holding another pass's texture go first: the motion
+// pair's hold the mask, the mask chain's smoothed pair the physics' inputs.
 void AnalysisFields::Release() {
-  mask_.Release();
   motion_.Release();
+  mask_.Release();
   physics_.Release();
   size_ = {};
 }
