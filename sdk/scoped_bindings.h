@@ -4,8 +4,6 @@
 
 #include <GL/glew.h>
 
-#include <initializer_list>
-
 namespace sdk {
 
 // Binds a framebuffer for drawing and reading; restores the previous draw and
