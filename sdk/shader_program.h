@@ -1,6 +1,7 @@
 // The shader object: one linked program obtained through the program cache,
-// whose uniforms are set through the cache the program's users share. Move-only; Release() is the
-// only path that gives the program back, and the destructor makes no GL call.
+// whose uniforms are set through the cache that all the program's users
+// share. Move-only; Release() is the only path that gives the program back,
+// and the destructor makes no GL call.
 #pragma once
 
 #include <GL/glew.h>
