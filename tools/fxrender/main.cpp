@@ -12,6 +12,7 @@
 #include <csignal>
 #endif
 
+#include "tools/fxrender/coherence.h"
 #include "tools/fxrender/frame_loop.h"
 #include "tools/fxrender/options.h"
 #include "tools/fxrender/pass_times.h"
@@ -147,7 +148,16 @@ int Bench(const Options& options) {
   return status;
 }
 
+int Coherence(const Options& options) {
+  std::vector<CoherenceRow> rows;
+  std::string error;
+  if (!MeasureCoherence(options, &rows, &error)) return Fail(kExitFailure, error);
+  PrintCoherence(rows, options.width.value_or(480), options.height.value_or(270), stdout);
+  return 0;
+}
+
 int Run(const Options& options) {
+  if (options.coherence) return Coherence(options);
   return options.bench ? Bench(options)
                        : RunAtSize(options, options.width, options.height, nullptr);
 }

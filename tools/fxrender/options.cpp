@@ -83,6 +83,8 @@ const std::map<std::string, OptionSpec>& OptionTable() {
        {false, [](Options& o, const std::string&, std::string*) { return o.list = true; }}},
       {"--bench",
        {false, [](Options& o, const std::string&, std::string*) { return o.bench = true; }}},
+      {"--coherence",
+       {false, [](Options& o, const std::string&, std::string*) { return o.coherence = true; }}},
       {"--bypass",
        {false, [](Options& o, const std::string&, std::string*) { return o.bypass = true; }}},
       {"--plugin",
@@ -213,6 +215,13 @@ bool CheckCombination(const Options& options, std::string* error) {
   if (options.sizes.size() > 1 && !options.bench) {
     return Fail(error, "several sizes are for --bench; give one --size to render");
   }
+  if (options.coherence) {
+    if (options.bench || options.bypass || !options.input.empty() ||
+        options.outKind != OutputKind::kNone || !options.contactSheet.empty()) {
+      return Fail(error, "--coherence renders the built-in scene and writes no files");
+    }
+    return true;
+  }
   if (options.bench && options.bypass) {
     return Fail(error, "--bench already measures the plain copy; leave out --bypass");
   }
@@ -289,6 +298,9 @@ Usage: fxrender [options]
   --bench                print the median time per frame of the plug-in and of a plain
                          copy of the same input, and their ratio; with FX_PASS_TIMES set,
                          also each group of passes in ms and as a multiple of the copy
+  --coherence            print how much of each frame's smoke the next frame keeps, on the
+                         built-in scene under FX_DEMO_CLOCK (480x270 unless --size), at
+                         30, 60 and 120 fps with Inertia 0 and 1
   --bypass               render the input through a plain copy instead of the plug-in
   --help                 this text
 

@@ -23,6 +23,7 @@ struct Options {
   bool help = false;
   bool list = false;
   bool bench = false;
+  bool coherence = false;  // print the smoke's frame-to-frame overlap
   bool bypass = false;     // render the input through a plain copy, without the plug-in
   std::string pluginPath;  // empty: the built plug-in
   std::string input;       // empty: the built-in scene

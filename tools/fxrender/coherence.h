@@ -1,0 +1,31 @@
+// --coherence: how much of one frame's smoke is still there on the next. The
+// built-in scene is rendered under the demonstration clock at 30, 60 and 120
+// frames per second, with Inertia 0 and 1; the smoke of a frame is its alpha
+// above the same frame rendered with Amount 0, and the overlap of two frames'
+// smoke is the sum of their per-pixel minimum over the sum of their maximum.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/fxrender/options.h"
+
+namespace fxrender {
+
+struct CoherenceRow {
+  double fps = 0.0;
+  float inertia = 0.0f;
+  double nextFrame = 0.0;  // median overlap of consecutive frames
+  double thirtieth = 0.0;  // median overlap of frames 1/30 s apart
+};
+
+// Smoke overlap, 0 .. 1; 1 when neither frame has any smoke.
+double SmokeOverlap(const std::vector<float>& a, const std::vector<float>& b);
+
+// Renders every row; false with a reason when the plug-in or the scene fails.
+bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, std::string* error);
+void PrintCoherence(const std::vector<CoherenceRow>& rows, uint32_t width, uint32_t height,
+                    std::FILE* out);
+
+}  // namespace fxrender
