@@ -125,6 +125,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
   timing.Next(diagnostics::PassGroup::kMain);
+  OnMemoryReady();
   const sdk::RenderTarget* debrisPicture = PrepareDebris();
   const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
   RunMainPass(mainTarget);

@@ -39,6 +39,10 @@ class FXBase : public ffglqs::Effect {
   virtual void OnBeforeMainDraw() {}
   virtual void OnAfterMainDraw() {}
   virtual void OnFieldsReady() {}
+  // After the effect-memory passes (history, pre, state) and before the main
+  // pass binds anything: an effect's own passes that read the pre or state
+  // targets draw here, binding what they read themselves.
+  virtual void OnMemoryReady() {}
   virtual void OnBrandUniforms(GLuint /*program*/) {}
   virtual void OnBrandDone() {}
 

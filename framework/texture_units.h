@@ -19,7 +19,7 @@ namespace fx {
 using fields::Input;
 using fields::SamplerUnit;
 
-// 7 is kept for a smoke layer, 13 and 14 for debris.
+// 13 and 14 are kept for debris.
 namespace units {
 inline constexpr SamplerUnit kInput{"inputTexture", 0};
 inline constexpr SamplerUnit kMaskField{"maskField", 1};
@@ -29,6 +29,9 @@ inline constexpr SamplerUnit kMotionField{"motionField", 3};
 inline constexpr SamplerUnit kPre{"preTex", 4};
 inline constexpr SamplerUnit kPhysField{"physField", 5};
 inline constexpr SamplerUnit kRevealField{"revealField", 6};
+// A layer the effect drew before the main pass (the smoke's puffs); bound by
+// the effect, not by the table's passes.
+inline constexpr SamplerUnit kEffectLayer{"smokeLayer", 7};
 inline constexpr SamplerUnit kState{"stateTex", 8};
 inline constexpr SamplerUnit kEcho[4] = {
     {"echoTex0", 9}, {"echoTex1", 10}, {"echoTex2", 11}, {"echoTex3", 12}};

@@ -12,9 +12,16 @@ namespace sdk {
 // i_uv / maxUV the picture.
 extern const std::string_view kEffectVertexShader;
 
-// "#version 410 core", the standard uniforms and one "uniform float <name>;"
-// per host parameter in host order, then the fragment code.
+// "#version 410 core", the fragment output and the input coordinate, the
+// standard uniforms and one "uniform float <name>;" per host parameter in host
+// order, then the fragment code.
 std::string BuildFragmentProgram(std::string_view fragmentCode,
                                  const std::vector<std::string>& floatParameterNames);
+
+// The same for a stage of a program an effect draws itself (vertex or
+// fragment), without the fragment declarations: the stage declares its own
+// inputs and outputs.
+std::string BuildStageProgram(std::string_view stageCode,
+                              const std::vector<std::string>& floatParameterNames);
 
 }  // namespace sdk

@@ -24,19 +24,34 @@ int64_t FrameClock::WallClockNanoseconds() {
 void FrameClock::Advance(bool demoClock, int64_t wallClockNanoseconds) {
   ++frame_;
   if (demoClock) {
-    // Wrapped so a long show keeps float precision; a clock that stands, runs
-    // back or wraps gives a zero step.
-    time_ = static_cast<float>(std::fmod(hostTime_, 4096.0));
+    // Wrapped, so the demonstration shows the same picture at the same host
+    // time modulo the period; a clock that stands, runs back or wraps gives a
+    // zero step.
+    const double wrapped = std::fmod(hostTime_, static_cast<double>(kTimePeriodSeconds));
+    const double whole = std::floor(wrapped);
+    timeSeconds_ = static_cast<int32_t>(whole);
+    timeFraction_ = static_cast<float>(wrapped - whole);
+    time_ = static_cast<float>(wrapped);
     const float step = time_ - previousTime_;
     deltaTime_ = step > 0.25f ? 0.25f : (step > 0.0f ? step : 0.0f);
   } else {
-    // Worked out in whole nanoseconds and wrapped before it becomes a float,
-    // so the time keeps its resolution however long the object lives; the step
-    // comes from the unwrapped readings, so a wrap does not show in it.
+    // Worked out in whole nanoseconds, so the clock keeps its resolution
+    // however long the object lives; the step comes from the readings
+    // themselves, so the wrap of `time` does not show in it.
+    constexpr int64_t kSecond = 1000000000;
     const int64_t elapsed = wallClockNanoseconds - startNanoseconds_;
-    int64_t wrapped = elapsed % kWallClockWrapNanoseconds;
-    if (wrapped < 0) wrapped += kWallClockWrapNanoseconds;
-    time_ = static_cast<float>(static_cast<double>(wrapped) * 1e-9);
+    int64_t seconds = elapsed / kSecond;
+    int64_t nanoseconds = elapsed % kSecond;
+    if (nanoseconds < 0) {
+      nanoseconds += kSecond;
+      --seconds;
+    }
+    timeSeconds_ = static_cast<int32_t>(seconds);
+    timeFraction_ = static_cast<float>(static_cast<double>(nanoseconds) * 1e-9);
+    int64_t periodSeconds = seconds % kTimePeriodSeconds;
+    if (periodSeconds < 0) periodSeconds += kTimePeriodSeconds;
+    time_ = static_cast<float>(static_cast<double>(periodSeconds) +
+                               static_cast<double>(nanoseconds) * 1e-9);
     deltaTime_ = static_cast<float>(static_cast<double>(elapsed - previousElapsed_) * 1e-9);
     previousElapsed_ = elapsed;
   }

@@ -10,10 +10,11 @@ namespace sdk {
 
 class FrameClock {
  public:
-  // The normal clock's period. Below 1024 s a float resolves 61 us, so frames
-  // at 60 fps keep distinct, evenly spaced times after days of uptime; each
-  // wrap re-times the puffs' generations once, about every 17 minutes.
-  static constexpr int64_t kWallClockWrapNanoseconds = int64_t{1024} * 1000000000;
+  // The period of `time`, the float the shaders' periodic uses read (noise
+  // scrolling, grain), in both modes. Whatever must not jump in a long show
+  // (the puffs' generations) reads the whole clock instead, split into whole
+  // seconds and a fraction, which keeps 0.1 ms for 68 years.
+  static constexpr int64_t kTimePeriodSeconds = 4096;
 
   // Starts the wall clock now.
   FrameClock();
@@ -34,6 +35,11 @@ class FrameClock {
   void Advance(bool demoClock, int64_t wallClockNanoseconds);
 
   float Time() const { return time_; }
+  // The whole shader clock: seconds since the object was made (demonstration
+  // clock: the host time wrapped at the period) = TimeSeconds() + TimeFraction(),
+  // with the fraction in [0, 1).
+  int32_t TimeSeconds() const { return timeSeconds_; }
+  float TimeFraction() const { return timeFraction_; }
   float DeltaTime() const { return deltaTime_; }
   int32_t Frame() const { return frame_; }
   double HostTime() const { return hostTime_; }
@@ -51,6 +57,8 @@ class FrameClock {
  private:
   int64_t startNanoseconds_;
   float time_ = 0.0f;
+  int32_t timeSeconds_ = 0;
+  float timeFraction_ = 0.0f;
   float deltaTime_ = 0.0f;
   float previousTime_ = 0.0f;
   int64_t previousElapsed_ = 0;  // wall-clock nanoseconds since start, unwrapped

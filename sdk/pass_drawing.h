@@ -58,11 +58,11 @@ inline void ClearTarget(const sdk::RenderTarget& target) {
 }
 
 // The framebuffer binding and the viewport the pass changes are given back
-// when it ends. The inputs are a braced list or an array built before.
-template <typename Inputs, typename SetUniforms>
-void DrawPassWith(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-                  const sdk::RenderTarget& target, const Inputs& inputs,
-                  SetUniforms&& setUniforms) {
+// when it ends. The inputs are a braced list or an array built before. draw
+// issues the pass's draw calls with everything set up.
+template <typename Inputs, typename SetUniforms, typename Draw>
+void DrawTargetPass(sdk::ShaderProgram& program, const sdk::RenderTarget& target,
+                    const Inputs& inputs, SetUniforms&& setUniforms, Draw&& draw) {
   sdk::ScopedFramebufferBinding framebuffer(target.FramebufferId());
   sdk::ScopedViewport viewport;
   glViewport(0, 0, target.Width(), target.Height());
@@ -70,7 +70,16 @@ void DrawPassWith(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
   ScopedPassInputs bound(program);
   bound.BindAll(inputs);
   setUniforms(program);
-  quad.Draw();
+  draw(program);
+}
+
+// The usual pass: the full-screen quad drawn once.
+template <typename Inputs, typename SetUniforms>
+void DrawPassWith(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                  const sdk::RenderTarget& target, const Inputs& inputs,
+                  SetUniforms&& setUniforms) {
+  DrawTargetPass(program, target, inputs, std::forward<SetUniforms>(setUniforms),
+                 [&quad](sdk::ShaderProgram&) { quad.Draw(); });
 }
 
 template <typename SetUniforms>

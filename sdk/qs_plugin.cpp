@@ -46,11 +46,19 @@ sdk::GLContextResources* Plugin::CurrentContextResources() const {
   return resources != nullptr && resources->IsCurrent() ? resources : nullptr;
 }
 
-std::string Plugin::BuildFragmentProgram(std::string_view code) const {
+std::vector<std::string> Plugin::ParamNames() const {
   std::vector<std::string> names;
   names.reserve(Params().size());
   for (const auto& param : Params()) names.push_back(param->GetName());
-  return sdk::BuildFragmentProgram(code, names);
+  return names;
+}
+
+std::string Plugin::BuildFragmentProgram(std::string_view code) const {
+  return sdk::BuildFragmentProgram(code, ParamNames());
+}
+
+std::string Plugin::BuildStageProgram(std::string_view code) const {
+  return sdk::BuildStageProgram(code, ParamNames());
 }
 
 void Plugin::SetParamDisplayName(size_t index, std::string displayName) {
@@ -60,6 +68,8 @@ void Plugin::SetParamDisplayName(size_t index, std::string displayName) {
 void Plugin::SendDefaultUniforms(sdk::ShaderProgram& program) {
   const sdk::FrameClock& clock = Clock();
   program.Set("time", clock.Time());
+  program.Set("timeSeconds", static_cast<int>(clock.TimeSeconds()));
+  program.Set("timeFraction", clock.TimeFraction());
   program.Set("deltaTime", clock.DeltaTime());
   program.Set("frame", static_cast<int>(clock.Frame()));
   program.Set("resolution", static_cast<float>(GetViewport().width),

@@ -36,6 +36,9 @@ class Plugin : public CFFGLPlugin {
   std::string MainFragmentProgram() const { return BuildFragmentProgram(fragmentCode_); }
   // The standard headers and parameter uniforms in front of any code.
   std::string BuildFragmentProgram(std::string_view code) const;
+  // The same headers without the fragment declarations, for a stage of a
+  // program the effect draws itself.
+  std::string BuildStageProgram(std::string_view code) const;
 
  protected:
   void AddParam(std::shared_ptr<Param> param) { AppendParam(std::move(param)); }
@@ -54,6 +57,8 @@ class Plugin : public CFFGLPlugin {
   sdk::GLContextResources* CurrentContextResources() const;
 
  private:
+  std::vector<std::string> ParamNames() const;
+
   sdk::GLContextUse context_;  // from GL set-up to GL teardown
   std::string fragmentCode_;
   sdk::ShaderProgram mainShader_;

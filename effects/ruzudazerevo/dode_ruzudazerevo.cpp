@@ -1,5 +1,7 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
+#include <algorithm>
+
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/texture_units.h"
@@ -11,8 +13,6 @@ constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
 constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
 
-// The main program reads the smoke layer on the unit the framework keeps for it.
-constexpr fx::SamplerUnit kSmokeLayer{"smokeLayer", 7};
 
 }  // namespace
 
@@ -56,52 +56,77 @@ DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
 
 FFResult DODE_Ruzudazerevo::Init() {
   if (FXBase::Init() != FF_SUCCESS) return FF_FAIL;
-  const bool ready = smoke_.Initialise(BuildFragmentProgram(ruzudazerevo::PuffVertexCode()),
-                                       BuildFragmentProgram(ruzudazerevo::PuffFragmentCode()),
-                                       BuildFragmentProgram(ruzudazerevo::PuffTableVertexCode()));
+  const bool ready = birthVelocities_.Initialise() &&
+                     smoke_.Initialise(BuildStageProgram(ruzudazerevo::PuffVertexCode()),
+                                       BuildStageProgram(ruzudazerevo::PuffFragmentCode()),
+                                       BuildStageProgram(ruzudazerevo::PuffTableVertexCode()));
   return ready ? FF_SUCCESS : FF_FAIL;
 }
 
 void DODE_Ruzudazerevo::Clean() {
   smoke_.Release();
+  birthVelocities_.Release();
   FXBase::Clean();
 }
 
-// The main pass has made its program current, bound its target with the main
-// render size as viewport, and bound the input, the fields and the table on
-// their units, where the puff program reads them too.
-void DODE_Ruzudazerevo::OnBeforeMainDraw() {
-  GLint mainViewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, mainViewport);
+std::array<int64_t, ruzudazerevo::kGenerations> DODE_Ruzudazerevo::GenerationCounters() const {
+  // Life as the programs get it; the parameter keeps it within its range.
+  const float life = std::max(ParamValueOr("Life", 2.5f), 1e-3f);
+  std::array<int64_t, ruzudazerevo::kGenerations> counters{};
+  for (int generation = 0; generation < ruzudazerevo::kGenerations; ++generation) {
+    counters[generation] = ruzudazerevo::GenerationCounter(
+        Clock().TimeSeconds(), Clock().TimeFraction(), generation, life);
+  }
+  return counters;
+}
+
+void DODE_Ruzudazerevo::OnFieldsReady() {
   const fields::FrameContext& frame = CurrentFrame();
+  birthVelocities_.Update(*frame.quad, Fields().PhysicsField(), frame.fieldSize,
+                          GenerationCounters());
+}
+
+// The puffs are drawn at the size the main pass draws and the pre pass fills
+// the table for: the scaled size, at least 16 pixels a side.
+void DODE_Ruzudazerevo::OnMemoryReady() {
+  const fields::FrameContext& frame = CurrentFrame();
+  const fields::Size size = frame.scaled.size;
+  ruzudazerevo::PuffInputs inputs;
+  inputs.input = frame.currentInput;
+  inputs.maskField = Fields().MaskField();
+  inputs.motionField = Fields().MotionField();
   // The pre pass fills the whole live part of its target every frame it exists.
   const sdk::RenderTarget* table = Memory().PreTarget();
-  const bool tableReady = table != nullptr && table->Width() == ruzudazerevo::kEmitterTableWidth &&
-                          table->Height() == ruzudazerevo::kEmitterTableHeight;
-  const bool drawn =
-      smoke_.Draw(mainViewport[2], mainViewport[3], tableReady, [&](sdk::ShaderProgram& program) {
-        SendDefaultUniforms(program);
-        SendParams(program);
-        program.Set("resolution", static_cast<float>(mainViewport[2]),
-                    static_cast<float>(mainViewport[3]));
-        program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-        program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-        for (const fx::SamplerUnit& input :
-             {fx::units::kInput, fx::units::kMaskField, fx::units::kMotionField, fx::units::kPre,
-              fx::units::kPhysField}) {
-          program.Set(input.sampler, static_cast<int>(input.unit));
-        }
-      });
-  sdk::ShaderProgram& mainProgram = MainProgramInUse();
-  {
-    sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
-    glBindTexture(GL_TEXTURE_2D, drawn ? smoke_.Texture() : 0);
+  if (table != nullptr && table->Width() == ruzudazerevo::kEmitterTableWidth &&
+      table->Height() == ruzudazerevo::kEmitterTableHeight) {
+    inputs.table = table->TextureId();
   }
-  mainProgram.Set(kSmokeLayer.sampler, static_cast<int>(kSmokeLayer.unit));
-  mainProgram.Set("smokeLayerReady", drawn ? 1.0f : 0.0f);
+  for (int generation = 0; generation < ruzudazerevo::kGenerations; ++generation) {
+    inputs.birthVelocity[generation] = birthVelocities_.Texture(generation);
+  }
+  smokeDrawn_ = smoke_.Draw(size, inputs, [&](sdk::ShaderProgram& program) {
+    SendDefaultUniforms(program);
+    SendParams(program);
+    program.Set("resolution", static_cast<float>(size.width), static_cast<float>(size.height));
+    program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
+    program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+  });
+}
+
+// The main program is current with its inputs bound; the smoke layer goes on
+// the unit the framework's table keeps for an effect layer.
+void DODE_Ruzudazerevo::OnBeforeMainDraw() {
+  const fx::SamplerUnit& layer = fx::units::kEffectLayer;
+  {
+    sdk::ScopedActiveTextureUnit unit(layer.unit);
+    glBindTexture(GL_TEXTURE_2D, smokeDrawn_ ? smoke_.Texture() : 0);
+  }
+  sdk::ShaderProgram& mainProgram = MainProgramInUse();
+  mainProgram.Set(layer.sampler, static_cast<int>(layer.unit));
+  mainProgram.Set("smokeLayerReady", smokeDrawn_ ? 1.0f : 0.0f);
 }
 
 void DODE_Ruzudazerevo::OnAfterMainDraw() {
-  sdk::ScopedActiveTextureUnit unit(kSmokeLayer.unit);
+  sdk::ScopedActiveTextureUnit unit(fx::units::kEffectLayer.unit);
   glBindTexture(GL_TEXTURE_2D, 0);
 }

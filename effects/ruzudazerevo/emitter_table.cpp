@@ -6,8 +6,6 @@
 namespace ruzudazerevo {
 namespace {
 
-// The emitter cells' side in picture heights, as in the smoke's GLSL.
-constexpr double kCell = 0.03;
 // Columns and rows beyond the picture's own: the table starts two cells before
 // the drifted picture, cells up to three beyond it may hold a puff, and one
 // more absorbs the rounding of each end.
@@ -17,8 +15,8 @@ constexpr int kGridMargin = 8;
 
 PuffGrid PuffGridFor(fields::Size picture) {
   const double aspect = static_cast<double>(picture.width) / static_cast<double>(picture.height);
-  return {static_cast<int>(std::ceil(aspect / kCell)) + kGridMargin,
-          static_cast<int>(std::ceil(1.0 / kCell)) + kGridMargin};
+  return {static_cast<int>(std::ceil(aspect / kCellSize)) + kGridMargin,
+          static_cast<int>(std::ceil(1.0 / kCellSize)) + kGridMargin};
 }
 
 fx::TableRects EmitterTableLiveRegion(fields::Size picture) {

@@ -1,9 +1,10 @@
 // The emitter table the smoke's pre pass fills: six 640 x 192 tiles, three
 // across and two up, one texel per emitter cell (tile = layer * 3 +
-// generation). The GLSL reads it with these very numbers. Only layer 0 is
+// generation). The GLSL is given these very numbers (SmokeConstants). Only layer 0 is
 // drawn from, and only the cells of the puff grid can hold a puff on screen.
 #pragma once
 
+#include "effects/ruzudazerevo/puff_generations.h"
 #include "fields/frame_sizes.h"
 #include "framework/pre_region.h"
 
@@ -13,7 +14,8 @@ inline constexpr int kEmitterTileWidth = 640;
 inline constexpr int kEmitterTileHeight = 192;
 inline constexpr int kEmitterTableWidth = 3 * kEmitterTileWidth;
 inline constexpr int kEmitterTableHeight = 2 * kEmitterTileHeight;
-inline constexpr int kGenerations = 3;
+// The emitter cells' side in picture heights.
+inline constexpr double kCellSize = 0.03;
 
 // Cells per generation, counted from the table's origin, that can hold a puff
 // on screen in a picture of this size: the picture and its margin.

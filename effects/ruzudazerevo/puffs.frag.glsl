@@ -6,6 +6,8 @@ flat in vec4 puffRecord;
 flat in vec2 puffShape;  // radius, most coverage
 flat in vec3 puffTint;
 
+out vec4 fragColor;
+
 void main()
 {
   vec2 P = toP( gl_FragCoord.xy / resolution );

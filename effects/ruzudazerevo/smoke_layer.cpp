@@ -3,37 +3,33 @@
 #include <utility>
 
 #include "effects/ruzudazerevo/emitter_table.h"
+#include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
 
 namespace ruzudazerevo {
 namespace {
 
-// The puff draw's program and vertex array, with premultiplied "over"
-// blending (source plus destination times one minus source alpha), for the
-// draw only: the main pass around it goes on with its own program and vertex
-// array, and with blending off as the frame's guard of the host state (which
-// also gives the host its blend function and equation back) left it.
-class ScopedPuffDrawState {
+// The puff draws' vertex array and premultiplied "over" blending (source plus
+// destination times one minus source alpha). Blending is off again afterwards,
+// as the frame's guard of the host state (which gives the host its blend
+// function and equation back) keeps it between passes.
+class ScopedPuffBlending {
  public:
-  ScopedPuffDrawState(GLuint program, GLuint vertexArray) {
-    glGetIntegerv(GL_CURRENT_PROGRAM, &lastProgram_);
+  explicit ScopedPuffBlending(GLuint vertexArray) {
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray_);
-    glUseProgram(program);
     glBindVertexArray(vertexArray);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
-  ~ScopedPuffDrawState() {
+  ~ScopedPuffBlending() {
     glDisable(GL_BLEND);
     glBindVertexArray(static_cast<GLuint>(lastVertexArray_));
-    glUseProgram(static_cast<GLuint>(lastProgram_));
   }
-  ScopedPuffDrawState(const ScopedPuffDrawState&) = delete;
-  ScopedPuffDrawState& operator=(const ScopedPuffDrawState&) = delete;
+  ScopedPuffBlending(const ScopedPuffBlending&) = delete;
+  ScopedPuffBlending& operator=(const ScopedPuffBlending&) = delete;
 
  private:
-  GLint lastProgram_ = 0;
   GLint lastVertexArray_ = 0;
 };
 
@@ -57,8 +53,8 @@ void SmokeLayer::Release() {
   layer_.Release();
 }
 
-sdk::ShaderProgram& SmokeLayer::ProgramFor(bool tableReady, int columns, int rows) {
-  if (!tableReady || columns > kEmitterTileWidth || rows > kEmitterTileHeight ||
+sdk::ShaderProgram& SmokeLayer::ProgramFor(bool withTable, int columns, int rows) {
+  if (!withTable || columns > kEmitterTileWidth || rows > kEmitterTileHeight ||
       tableProgramFailed_) {
     return program_;
   }
@@ -69,25 +65,39 @@ sdk::ShaderProgram& SmokeLayer::ProgramFor(bool tableReady, int columns, int row
   return tableProgram_;
 }
 
-bool SmokeLayer::Draw(int width, int height, bool tableReady,
+bool SmokeLayer::Draw(fields::Size size, const PuffInputs& inputs,
                       const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
-  if (!program_.IsReady() || vertexArray_ == 0 || width < 1 || height < 1) return false;
-  if (layer_.Width() != width || layer_.Height() != height || !layer_.Exists()) {
+  if (!program_.IsReady() || vertexArray_ == 0 || size.IsEmpty()) return false;
+  if (layer_.Width() != size.width || layer_.Height() != size.height || !layer_.Exists()) {
     layer_.Release();
-    if (!layer_.Create(width, height, GL_RGBA32F)) return false;
+    if (!layer_.Create(size.width, size.height, GL_RGBA32F)) return false;
   }
-  sdk::ScopedFramebufferBinding framebuffer(layer_.FramebufferId());
-  sdk::ScopedViewport viewport;
-  glViewport(0, 0, width, height);
-  const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glClearBufferfv(GL_COLOR, 0, transparent);
+  sdk::ClearTarget(layer_);
 
-  const PuffGrid grid = PuffGridFor({width, height});
-  sdk::ShaderProgram& program = ProgramFor(tableReady, grid.columns, grid.rows);
-  ScopedPuffDrawState state(program.GetGLID(), vertexArray_);
-  setUniforms(program);
-  glUniform2i(program.Location("puffGrid"), grid.columns, grid.rows);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * grid.columns * grid.rows);
+  const PuffGrid grid = PuffGridFor(size);
+  sdk::ShaderProgram& program = ProgramFor(inputs.table != 0, grid.columns, grid.rows);
+  using namespace puff_units;
+  const std::array<sdk::PassInput, 5> bound = {
+      fx::Input(kInput, inputs.input), fx::Input(kMaskField, inputs.maskField),
+      fx::Input(kMotionField, inputs.motionField), fx::Input(kTable, inputs.table),
+      fx::Input(kBirthVelocity, inputs.birthVelocity[0])};
+  sdk::DrawTargetPass(
+      program, layer_, bound,
+      [&](sdk::ShaderProgram& p) {
+        setUniforms(p);
+        glUniform2i(p.Location("puffGrid"), grid.columns, grid.rows);
+      },
+      [&](sdk::ShaderProgram& p) {
+        ScopedPuffBlending blending(vertexArray_);
+        for (int generation = 0; generation < kGenerations; ++generation) {
+          {
+            sdk::ScopedActiveTextureUnit unit(kBirthVelocity.unit);
+            glBindTexture(GL_TEXTURE_2D, inputs.birthVelocity[generation]);
+          }
+          p.Set("puffGeneration", generation);
+          glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, grid.columns * grid.rows);
+        }
+      });
   return true;
 }
 

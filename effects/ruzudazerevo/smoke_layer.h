@@ -8,14 +8,38 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "effects/ruzudazerevo/puff_generations.h"
+#include "fields/frame_sizes.h"
+#include "framework/texture_units.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
 namespace ruzudazerevo {
+
+// The puff program's units: the framework's for the input, the fields and the
+// table, and the birth velocities where the framework's programs read the
+// physics field, of which they are copies.
+namespace puff_units {
+inline constexpr fx::SamplerUnit kInput = fx::units::kInput;
+inline constexpr fx::SamplerUnit kMaskField = fx::units::kMaskField;
+inline constexpr fx::SamplerUnit kMotionField = fx::units::kMotionField;
+inline constexpr fx::SamplerUnit kTable = fx::units::kPre;
+inline constexpr fx::SamplerUnit kBirthVelocity{"puffBirthVelocity", fx::units::kPhysField.unit};
+}  // namespace puff_units
+
+// What the puff pass reads.
+struct PuffInputs {
+  GLuint input = 0;  // the picture the subject's mask comes from
+  GLuint maskField = 0;
+  GLuint motionField = 0;
+  GLuint table = 0;  // this frame's emitter table; 0 when there is none
+  std::array<GLuint, kGenerations> birthVelocity{};
+};
 
 class SmokeLayer {
  public:
@@ -24,32 +48,29 @@ class SmokeLayer {
   SmokeLayer& operator=(const SmokeLayer&) = delete;
   ~SmokeLayer() = default;  // no GL call: Release() gives everything back
 
-  // GL set-up: the puff program from its complete stage texts. The vertex
-  // stage for frames with this frame's table (PuffTableVertexCode) makes a
-  // second program, compiled when a frame first draws with it; if it fails,
-  // those frames draw with the first, which gives the same layer.
+  // GL set-up: the puff program from its complete stage texts, the vertex
+  // stage working every cell out in place. The vertex stage for frames with
+  // this frame's table (PuffTableVertexCode) makes a second program, compiled
+  // when a frame first draws with it; if it fails, those frames draw with the
+  // first, which gives the same layer.
   bool Initialise(std::string_view vertexText, std::string_view fragmentText,
                   std::string tableVertexText);
   // GL teardown.
   void Release();
 
-  // Draws this frame's puffs into a width x height layer, remade when the size
-  // changes. `tableReady`: the framework drew this frame's emitter table into
-  // the target bound as the table. setUniforms gives the puff program
-  // everything but its grid; the textures it reads must already be bound on
-  // their units. Returns false,
-  // drawing nothing, when the layer cannot be made. The caller's framebuffers,
-  // viewport, program and vertex array are left as they were; blending, which
-  // the frame's guard of the host state has off, is off again afterwards.
-  bool Draw(int width, int height, bool tableReady,
+  // Draws this frame's puffs into a layer of `size`, remade when the size
+  // changes. setUniforms gives the puff program everything but its samplers,
+  // grid and generation. Returns false, drawing nothing, when the layer
+  // cannot be made. Bindings, viewport and blending are as they were after.
+  bool Draw(fields::Size size, const PuffInputs& inputs,
             const std::function<void(sdk::ShaderProgram&)>& setUniforms);
 
   GLuint Texture() const { return layer_.TextureId(); }
 
  private:
-  // The table program when the table is ready and covers the grid and the
-  // program compiles; otherwise the full one.
-  sdk::ShaderProgram& ProgramFor(bool tableReady, int columns, int rows);
+  // The table program when there is a table that covers the grid and the
+  // program compiles; otherwise the one that works the cells out in place.
+  sdk::ShaderProgram& ProgramFor(bool withTable, int columns, int rows);
 
   sdk::ShaderProgram program_;
   sdk::ShaderProgram tableProgram_;

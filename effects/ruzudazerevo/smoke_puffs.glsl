@@ -1,9 +1,11 @@
 // ---------------------------------------------------------------- smoke puffs
-// Stateless puffs: every frame each emitter cell's puff is worked out again
-// from the cell, its generation and the time. The pre pass writes one puff per
-// cell into a 1920 x 384 table of six 640 x 192 tiles (tile = layer * 3 + gi,
-// three across, two up); the puff pass draws each of them as one quad into the
-// smoke layer, which the main pass lays over the dimmed input.
+// Puffs worked out every frame from the cell, its generation and the time;
+// what is kept between frames is the body's velocity at each generation's
+// birth, which carries its puffs. The pre pass writes one puff per cell into a
+// table of six tiles (tile = layer * 3 + gi, three across, two up); the puff
+// pass draws each of them as one quad into the smoke layer, which the main
+// pass lays over the dimmed input. EMIT_TILE_W, EMIT_TILE_H and SMOKE_CELL
+// come from the C++ side, which sizes the table and the puff grid with them.
 
 const vec3 PS[6] = vec3[6]( vec3( 0.965, 0.229, 0.767 ), vec3( 0.626, 0.389, 0.327 ),
                             vec3( 1.000, 0.547, 0.395 ), vec3( 0.355, 0.471, 0.827 ),
@@ -15,23 +17,23 @@ vec3 plumaSm( float x ) { return PS[ clamp( int( fract( x ) * 6.0 ), 0, 5 ) ]; }
 // A cell without a puff.
 const vec4 NO_PUFF = vec4( 0.0, 0.0, -1.0, 0.0 );
 
-const int EMIT_TILE_W = 640;
-const int EMIT_TILE_H = 192;
-
 // The smoke's fixed emitter settings.
-const float SMOKE_CELL = 0.03;
 const float SMOKE_GATE = 0.25;
 const float SMOKE_SEED = 1.0;
 vec2 smokeStartVel() { return vec2( 0.06, 0.12 * Rise ); }
 vec2 smokeAccel() { return vec2( 0.0, 0.04 * Rise ); }
 
 // Generation gi's counter and age: (gen, age). The three generations are a
-// third of a lifetime apart.
+// third of a lifetime apart. Worked out in double precision from the whole
+// clock, so a generation keeps its counter and its age runs smoothly however
+// long the show; the counter is reduced modulo 2048 before it seeds a hash,
+// where only its change matters.
 vec2 emitGen( int gi, float life )
 {
-  float tt = time + float( gi ) / 3.0 * life;
-  float gen = floor( tt / life );
-  return vec2( gen, tt - gen * life );
+  double span = double( life );
+  double tt = double( timeSeconds ) + double( timeFraction ) + double( gi ) / 3.0 * span;
+  double gen = floor( tt / span );
+  return vec2( float( mod( gen, 2048.0 ) ), float( tt - gen * span ) );
 }
 
 // The common drift of a generation's puffs since their birth.
@@ -53,9 +55,26 @@ bool emitUnused( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g )
   return q.x < -3.0 * cs || q.y < -3.0 * cs || q.x > ASPECT() + 3.0 * cs || q.y > 1.0 + 3.0 * cs;
 }
 
+// How much a puff whose birth point is ou is let through by its gates: the
+// subject's mask around 0.5 and, with a gate, the motion history around gateM.
+// Soft bands instead of cut-offs, so a puff whose birth point leaves the
+// subject or stops moving fades out (over about 3 frames at the mask's edge
+// and 14 frames as the motion trail decays at the defaults) instead of
+// vanishing in one frame.
+float emitGate( vec2 ou, float gateM )
+{
+  float g = smoothstep( 0.35, 0.65, maskAt( ou ) );
+  if ( gateM > 0.0 ) g *= smoothstep( gateM - 0.1, gateM + 0.1, motionAt( ou ).r );
+  return g;
+}
+
+// The birth point of the puff e of cell cid: a random point in the middle
+// 60 % of the cell, from the hashes the record keeps.
+vec2 emitBirth( vec2 cid, vec4 e, float cs ) { return ( cid + 0.2 + 0.6 * e.zw ) * cs; }
+
 // The puff record (position, size hash, colour hash) of cell cid in generation
-// gi. A puff lives only while its birth point is inside the subject and, with a
-// gate, the motion history there reaches it.
+// gi, before the body carries it (emitCarry). A cell holds no puff where its
+// gates let nothing through.
 vec4 emitCell( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g, float jit, float dens,
                vec2 coff, float gateM, float seed )
 {
@@ -63,29 +82,30 @@ vec4 emitCell( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g, float ji
   float gen = ga.x;
   float age = ga.y;
   vec3 h = hash32( cid + gen * 17.13 + float( gi ) * 3.7 + seed );
-  // The hash comes in steps of about 1e-3 and is exactly 0 for some cells;
-  // ">=" keeps Amount 0 free of puffs and changes nothing else.
-  if ( h.z >= dens ) return NO_PUFF;
-  vec2 org = ( cid + 0.2 + 0.6 * h.xy ) * cs;
-  vec2 ou = toUV( org + coff );
-  if ( maskAt( ou ) < 0.5 ) return NO_PUFF;
-  if ( gateM > 0.0 && motionAt( ou ).r < gateM ) return NO_PUFF;
+  if ( h.z > dens ) return NO_PUFF;
+  vec4 e = vec4( 0.0, 0.0, h.x, h.y );
+  vec2 org = emitBirth( cid, e, cs );
+  if ( emitGate( toUV( org + coff ), gateM ) <= 0.0 ) return NO_PUFF;
   vec2 jv = ( hash22( cid * 1.7 + gen + seed ) - 0.5 ) * jit;
-  // Carried along with the body's present velocity at the birth point,
-  // settling with a 0.3 s time constant.
-  vec2 carry = bodyVelP( ou ) * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) );
-  vec2 pos = org + emitDrift( age, v0, g ) + jv * age + carry;
-  return vec4( pos, h.x, h.y );
+  return vec4( org + emitDrift( age, v0, g ) + jv * age, h.x, h.y );
 }
 
-// Whether preTex holds this frame's table. Without a pre target the framework
-// binds nothing and the sampler may see an unrelated texture of any size, so
-// both the size and the empty record of tile 3 are checked.
-bool emitTableReady()
+// The body's velocity (uv per second) at each point when this draw's
+// generation was born: the physics field as it was then, kept for the
+// generation's whole life, so a puff is carried by one calm velocity instead
+// of the measurement's frame-to-frame noise.
+uniform sampler2D puffBirthVelocity;
+
+// The same in P units per second, with the gain of bodyVelP.
+vec2 birthBodyVelP( vec2 p )
 {
-  if ( textureSize( preTex, 0 ) != ivec2( 3 * EMIT_TILE_W, 2 * EMIT_TILE_H ) ) return false;
-  return texelFetch( preTex, ivec2( 0, EMIT_TILE_H ), 0 ) == NO_PUFF;
+  vec2 v = 1.6 * textureLod( puffBirthVelocity, clamp( p, 0.0, 1.0 ), 0.0 ).rg;
+  return vec2( v.x * ASPECT(), v.y );
 }
+
+// How far the body has carried a puff of this age born where the body moved at
+// velP: 0.6 x Inertia seconds' worth of it, reached with a 0.3 s time constant.
+vec2 emitCarry( vec2 velP, float age ) { return velP * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) ); }
 
 // The table's record of the cell at tc in the tile of layer and generation gi.
 vec4 emitTableAt( int layer, int gi, ivec2 tc )

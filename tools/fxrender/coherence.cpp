@@ -17,6 +17,11 @@ constexpr uint32_t kHeight = 270;
 constexpr double kFirstSecond = 1.0 / 3.0;
 constexpr double kLastSecond = 2.0 / 3.0;
 constexpr double kRates[] = {30.0, 60.0, 120.0};
+// The smoke's extent is measured later, once generations born while the
+// figure walks carry their puffs.
+constexpr double kExtentRate = 30.0;
+constexpr double kExtentFirstSecond = 1.5;
+constexpr double kExtentLastSecond = 3.0;
 constexpr float kInertias[] = {0.0f, 1.0f};
 
 double Median(std::vector<double> values) {
@@ -73,6 +78,36 @@ std::vector<float> SmokeOf(const std::vector<float>& withSmoke, const std::vecto
   return smoke;
 }
 
+struct Extent {
+  double area = 0.0;
+  double spread = 0.0;
+};
+
+Extent ExtentOf(const std::vector<float>& smoke, uint32_t width, uint32_t height) {
+  double weight = 0.0, sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumYY = 0.0;
+  size_t covered = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const double w = smoke[size_t{y} * width + x];
+      if (w > 0.02) ++covered;
+      const double px = (x + 0.5) / height;
+      const double py = (y + 0.5) / height;
+      weight += w;
+      sumX += w * px;
+      sumY += w * py;
+      sumXX += w * px * px;
+      sumYY += w * py * py;
+    }
+  }
+  Extent extent;
+  extent.area = static_cast<double>(covered) / (static_cast<double>(width) * height);
+  if (weight > 0.0) {
+    const double mx = sumX / weight, my = sumY / weight;
+    extent.spread = std::sqrt(std::max(0.0, sumXX / weight - mx * mx + sumYY / weight - my * my));
+  }
+  return extent;
+}
+
 }  // namespace
 
 double SmokeOverlap(const std::vector<float>& a, const std::vector<float>& b) {
@@ -98,7 +133,10 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
     const uint32_t first = static_cast<uint32_t>(std::lround(kFirstSecond * fps));
     const uint32_t last = static_cast<uint32_t>(std::lround(kLastSecond * fps));
     const uint32_t apart = static_cast<uint32_t>(std::lround(fps / 30.0));
-    const uint32_t frames = last + apart + 1;
+    const uint32_t extentFirst = static_cast<uint32_t>(std::lround(kExtentFirstSecond * fps));
+    const uint32_t extentLast = static_cast<uint32_t>(std::lround(kExtentLastSecond * fps));
+    const bool withExtent = fps == kExtentRate;
+    const uint32_t frames = withExtent ? extentLast + 1 : last + apart + 1;
     std::vector<std::vector<float>> plain;
     if (!RenderAlphas(options, WithSetting(options.settings, "Amount", "0"), fps, frames, &plain,
                       error)) {
@@ -118,7 +156,18 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
         thirtieth.push_back(
             SmokeOverlap(smoke, SmokeOf(alphas[frame + apart], plain[frame + apart])));
       }
-      rows->push_back({fps, inertia, Median(next), Median(thirtieth)});
+      CoherenceRow row{fps, inertia, Median(next), Median(thirtieth)};
+      if (withExtent) {
+        const uint32_t width = options.width.value_or(kWidth);
+        const uint32_t height = options.height.value_or(kHeight);
+        row.area = row.spread = 0.0;
+        for (uint32_t frame = extentFirst; frame <= extentLast; ++frame) {
+          const Extent extent = ExtentOf(SmokeOf(alphas[frame], plain[frame]), width, height);
+          row.area += extent.area / (extentLast - extentFirst + 1);
+          row.spread += extent.spread / (extentLast - extentFirst + 1);
+        }
+      }
+      rows->push_back(row);
     }
   }
   return true;
@@ -134,6 +183,16 @@ void PrintCoherence(const std::vector<CoherenceRow>& rows, uint32_t width, uint3
   for (const CoherenceRow& row : rows) {
     std::fprintf(out, "%6.0f %8.1f %12.3f %14.3f\n", row.fps, row.inertia, row.nextFrame,
                  row.thirtieth);
+  }
+  std::fprintf(out,
+               "The smoke's extent at %.0f fps, mean over %.1f s to %.1f s: the share of the "
+               "picture it covers\n(above 0.02) and its spread (standard deviation of its "
+               "position, picture heights)\n",
+               kExtentRate, kExtentFirstSecond, kExtentLastSecond);
+  std::fprintf(out, "%8s %8s %8s\n", "Inertia", "area", "spread");
+  for (const CoherenceRow& row : rows) {
+    if (row.area < 0.0) continue;
+    std::fprintf(out, "%8.1f %8.3f %8.3f\n", row.inertia, row.area, row.spread);
   }
 }
 

@@ -18,6 +18,11 @@ struct CoherenceRow {
   float inertia = 0.0f;
   double nextFrame = 0.0;  // median overlap of consecutive frames
   double thirtieth = 0.0;  // median overlap of frames 1/30 s apart
+  // At 30 fps only, the mean over 1.5 .. 3 s of the share of the picture the
+  // smoke covers (above 0.02) and of its spread: the smoke-weighted standard
+  // deviation of its position, in picture heights.
+  double area = -1.0;
+  double spread = -1.0;
 };
 
 // Smoke overlap, 0 .. 1; 1 when neither frame has any smoke.

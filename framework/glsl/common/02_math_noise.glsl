@@ -119,6 +119,16 @@ float fbm2(vec2 p) {
   return s / 0.96875;
 }
 
+// fbm2 scrolled by (0, s), looping without a seam over s = 0 .. period: two scrolls a period
+// apart are crossfaded so that s = period gives what s = 0 gives, and the mix is rescaled to
+// keep the noise's contrast. For scrolls driven by the shader clock, which wraps.
+float fbm2Loop(vec2 p, float s, float period) {
+  float w = clamp(s / period, 0.0, 1.0);
+  float a = fbm2(p + vec2(0.0, s)) - 0.5;
+  float b = fbm2(p + vec2(0.0, s - period)) - 0.5;
+  return 0.5 + (a * (1.0 - w) + b * w) * inversesqrt((1.0 - w) * (1.0 - w) + w * w);
+}
+
 // Four octaves of simplex noise mapped to about 0 .. 1, centred on 0.5.
 float fbm3(vec3 p) {
   float s = 0.0;

@@ -8,7 +8,8 @@ vec4 rimTube3(vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, floa
   float cb = 0.5 + 0.2 * inset;
 
   vec2 pp = uv * vec2(ASPECT(), 1.0);
-  float nz = (fbm2(7.0 * pp + vec2(0.0, 0.1 * time)) - 0.5) * lumpy * 1.2;
+  // The lumps drift up at 0.1 a second and come round seamlessly when the clock wraps.
+  float nz = (fbm2Loop(7.0 * pp, 0.1 * time, 0.1 * timePeriod) - 0.5) * lumpy * 1.2;
   float w = 1.0 - abs(field(uv).b - cb) / hw + nz;
   if (w <= 0.0) return vec4(0.0);
 
