@@ -1,5 +1,6 @@
 #include "sdk/frame_clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +17,16 @@ bool FrameClock::DemoClockRequested() {
   return requested;
 }
 
+namespace {
+
+std::atomic<FrameClock::WallClockSource> wallClockSource{nullptr};
+
+}  // namespace
+
+void FrameClock::SetWallClockSource(WallClockSource source) { wallClockSource = source; }
+
 int64_t FrameClock::WallClockNanoseconds() {
+  if (const WallClockSource source = wallClockSource) return source();
   using namespace std::chrono;
   return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -49,7 +49,11 @@ class FrameClock {
   // Whether FX_DEMO_CLOCK was present the first time any clock asked; read
   // once per process.
   static bool DemoClockRequested();
+  // The wall clock the normal clock reads: the system's, unless a test has
+  // put a clock of its own in its place (null gives the system's back).
   static int64_t WallClockNanoseconds();
+  using WallClockSource = int64_t (*)();
+  static void SetWallClockSource(WallClockSource source);
 
   // The start timestamp, for tests that drive Advance with readings of their own.
   int64_t StartNanoseconds() const { return startNanoseconds_; }

@@ -82,7 +82,9 @@ vec4 emitCell( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g, float ji
   float gen = ga.x;
   float age = ga.y;
   vec3 h = hash32( cid + gen * 17.13 + float( gi ) * 3.7 + seed );
-  if ( h.z > dens ) return NO_PUFF;
+  // A cell emits unless its hash is above the density; at a density of 0 none
+  // does, not even one whose hash is exactly 0.
+  if ( h.z > dens || dens <= 0.0 ) return NO_PUFF;
   vec4 e = vec4( 0.0, 0.0, h.x, h.y );
   vec2 org = emitBirth( cid, e, cs );
   if ( emitGate( toUV( org + coff ), gateM ) <= 0.0 ) return NO_PUFF;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/texture_units.h"
@@ -25,16 +27,14 @@ std::string MainProgramText() { return Effect().MainFragmentProgram(); }
 
 std::string PreProgramText() { return Effect().BuildFragmentProgram(Effect().Options().preSource); }
 
-std::string PuffVertexText() {
-  return Effect().BuildFragmentProgram(ruzudazerevo::PuffVertexCode());
-}
+std::string PuffVertexText() { return Effect().BuildStageProgram(ruzudazerevo::PuffVertexCode()); }
 
 std::string PuffTableVertexText() {
-  return Effect().BuildFragmentProgram(ruzudazerevo::PuffTableVertexCode());
+  return Effect().BuildStageProgram(ruzudazerevo::PuffTableVertexCode());
 }
 
 std::string PuffFragmentText() {
-  return Effect().BuildFragmentProgram(ruzudazerevo::PuffFragmentCode());
+  return Effect().BuildStageProgram(ruzudazerevo::PuffFragmentCode());
 }
 
 std::string PuffStageText(const std::string& code) {
@@ -48,6 +48,9 @@ GLuint MakeFloatTexture(int width, int height, const std::vector<float>& rgba) {
 
 void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& v) {
   program.Set("time", v.time);
+  const float seconds = std::floor(v.time);
+  program.Set("timeSeconds", static_cast<int>(seconds));
+  program.Set("timeFraction", v.time - seconds);
   program.Set("resolution", static_cast<float>(v.width), static_cast<float>(v.height));
   program.Set("maxUV", 1.0f, 1.0f);
   program.Set("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
@@ -74,7 +77,7 @@ void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& v) {
 }
 
 std::vector<float> DrawToFloatTarget(sdk::ShaderProgram& program, int width, int height,
-                                     std::initializer_list<sdk::PassInput> inputs,
+                                     const std::vector<sdk::PassInput>& inputs,
                                      const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
   std::vector<float> texels(static_cast<size_t>(width) * height * 4, 0.0f);
   sdk::FullscreenQuad quad;
@@ -82,7 +85,7 @@ std::vector<float> DrawToFloatTarget(sdk::ShaderProgram& program, int width, int
   if (!quad.Initialise() || !target.Create(width, height, GL_RGBA32F)) {
     ADD_FAILURE() << "cannot make the quad or a " << width << " x " << height << " RGBA32F target";
   } else {
-    sdk::DrawPass(quad, program, target, inputs, setUniforms);
+    sdk::DrawPassWith(quad, program, target, inputs, setUniforms);
     sdk::ScopedFramebufferBinding binding(target.FramebufferId());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
   }

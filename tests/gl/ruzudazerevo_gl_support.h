@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,8 @@ std::string PreProgramText();
 std::string PuffVertexText();
 std::string PuffTableVertexText();
 std::string PuffFragmentText();
-// A stage of a test's own program: the SDK headers, the library and the puff
-// functions in front of code, which brings its own main.
+// A fragment stage of a test's own program: the SDK's fragment headers, the
+// library and the puff functions in front of code, which brings its own main.
 std::string PuffStageText(const std::string& code);
 
 // A float texture with nearest filtering, so a test knows exactly which texel
@@ -35,8 +34,8 @@ GLuint MakeFloatTexture(int width, int height, const std::vector<float>& rgba);
 // Every uniform the framework gives the smoke programs, with the values a test
 // chooses; parameters not listed keep their defaults.
 struct SmokeUniforms {
-  float time = 0.0f;
-  int width = 320;  // resolution
+  float time = 0.0f;  // also sent split into whole seconds and a fraction
+  int width = 320;    // resolution
   int height = 180;
   float amount = 0.7f, size = 0.05f, rise = 0.5f, spread = 0.6f, outline = 0.6f, life = 2.5f,
         keep = 0.7f, volume3D = 0.0f, mix = 1.0f;
@@ -52,7 +51,7 @@ void SetSmokeUniforms(sdk::ShaderProgram& program, const SmokeUniforms& values);
 // elsewhere stay as they are), then setUniforms. Returns the texels, bottom
 // row first.
 std::vector<float> DrawToFloatTarget(sdk::ShaderProgram& program, int width, int height,
-                                     std::initializer_list<sdk::PassInput> inputs,
+                                     const std::vector<sdk::PassInput>& inputs,
                                      const std::function<void(sdk::ShaderProgram&)>& setUniforms);
 
 }  // namespace ruzudazerevo_test

@@ -38,7 +38,7 @@ constexpr float kInputTolerance = 2e-3f;
 // The figure walks right at half a picture height per second for two seconds,
 // then stands.
 constexpr int kWalkFrames = 120;
-constexpr int kStandFrames = 26;
+constexpr int kStandFrames = 40;
 constexpr float kWalkStart = 0.2f;
 constexpr float kWalkSpeed = 0.5f;
 
@@ -227,11 +227,26 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
   for (int frame = 0; frame < kWalkFrames + kStandFrames; ++frame) {
     if (smoke_host::CountPuffs(run.pictures[kDefaults][frame]) > 0) lastWithPuffs = frame;
   }
-  // The motion history keeps 0.94 per frame, so it falls below the emitters'
-  // gate of 0.25 some 23 frames after the last change: the puffs stay a
-  // while, then all go at once.
+  // The motion history keeps 0.94 per frame: the emitters' gate starts to fade
+  // the puffs when it falls below 0.35, some 17 frames after the last change,
+  // and lets nothing through below 0.15, some 31 frames after it. The puffs
+  // stay a while, then fade out over those frames instead of going at once.
   EXPECT_GE(lastWithPuffs, kWalkFrames + 15);
-  EXPECT_LE(lastWithPuffs, kWalkFrames + 23);
+  EXPECT_LE(lastWithPuffs, kWalkFrames + 31);
+  const auto smokeAt = [&](int frame) {
+    const hostkit::FloatImage& picture = run.pictures[kDefaults][frame];
+    const hostkit::Image& input = run.inputs[frame];
+    double sum = 0.0;
+    for (size_t pixel = 0; pixel < size_t{picture.width} * picture.height; ++pixel) {
+      if (!smoke_host::IsDimmedInputUnderLine(picture, input, pixel, kDefaultKeep,
+                                              kInputTolerance)) {
+        sum += picture.rgba[pixel * 4 + 3];
+      }
+    }
+    return sum;
+  };
+  EXPECT_GT(smokeAt(lastWithPuffs - 6), 2.0 * smokeAt(lastWithPuffs))
+      << "the puffs fade before they go";
   for (int frame = lastWithPuffs + 1; frame < kWalkFrames + kStandFrames; ++frame) {
     EXPECT_EQ(smoke_host::CountOtherThanDimmedInputAndLine(
                   run.pictures[kDefaults][frame], run.inputs[frame], kDefaultKeep, kInputTolerance),

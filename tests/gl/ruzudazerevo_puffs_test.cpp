@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -29,21 +30,20 @@ constexpr int kTableW = 1920;
 constexpr int kTableH = 384;
 constexpr int kTileW = 640;
 constexpr int kTileH = 192;
-// The framework's units for the input, the fields and the table; the puff
-// list, the smoke layer and read-backs on units the smoke programs leave free.
-constexpr GLuint kInputUnit = fx::units::kInput.unit, kMaskFieldUnit = fx::units::kMaskField.unit,
-                 kMotionUnit = fx::units::kMotionField.unit, kPreUnit = fx::units::kPre.unit,
-                 kPhysUnit = fx::units::kPhysField.unit, kPuffListUnit = 6, kSmokeLayerUnit = 7,
-                 kReadBackUnit = 8;
+// The puff list and read-backs on units the smoke programs leave free.
+constexpr GLuint kPuffListUnit = 6, kReadBackUnit = 8;
 
 // What an 8-bit output can show: the layer and the gather must agree to it.
 constexpr float kPictureTolerance = 2.0f / 255.0f;
 
 // The gather the puff pass must reproduce: each pixel lays every live puff of
-// the table over what came before, written as the per-pixel loop wrote it.
-// Row 0 of the list holds the records in table order, row 1 their generation.
+// the table over what came before, in generation order and then table order,
+// each carried by its generation's birth velocity and faded by its gates.
+// Row 0 of the list holds the records in table order, row 1 their generation
+// and their place in the tile.
 const char* const kGatherEveryCell = R"(
 uniform sampler2D puffList;
+uniform vec2 birthVel[3];
 void main()
 {
   vec2 P = toP( gl_FragCoord.xy / resolution );
@@ -52,14 +52,21 @@ void main()
   for ( int i = 0; i < count; i++ )
   {
     vec4 e = texelFetch( puffList, ivec2( i, 0 ), 0 );
-    int gi = int( texelFetch( puffList, ivec2( i, 1 ), 0 ).x );
-    float a = emitGen( gi, Life ).y / Life;
+    vec4 place = texelFetch( puffList, ivec2( i, 1 ), 0 );
+    int gi = int( place.x );
+    vec2 cid = place.yz + emitOrigin( gi, SMOKE_CELL, Life, smokeStartVel(), smokeAccel() );
+    float age = emitGen( gi, Life ).y;
+    float a = age / Life;
+    vec2 ou = toUV( ( cid + 0.2 + 0.6 * e.zw ) * SMOKE_CELL );
+    float gate = smoothstep( 0.35, 0.65, maskAt( ou ) ) * smoothstep( 0.15, 0.35, motionAt( ou ).r );
+    vec2 v = 1.6 * birthVel[gi];
+    e.xy += vec2( v.x * ASPECT(), v.y ) * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) );
     float r = Size * ( 1.0 - 0.45 * a ) * ( 0.6 + 0.8 * e.z );
     float d = distance( P, e.xy );
     if ( d > 2.2 * r ) continue;
     float sp = exp( -d * d / ( 0.35 * r * r ) ) *
                ( 0.55 + 0.45 * fbm2( ( P - e.xy ) * 60.0 + vec2( e.z, e.w ) * 9.0 ) ) * 0.8 *
-               ( 1.0 - smoothstep( 0.55, 1.0, a ) ) * smoothstep( 0.0, 0.04, a );
+               ( 1.0 - smoothstep( 0.55, 1.0, a ) ) * smoothstep( 0.0, 0.04, a ) * gate;
     if ( sp <= 0.0 ) continue;
     vec3 c = plumaSm( e.w + SMOKE_SEED * 0.1 ) * ( 1.1 - 0.5 * a );
     acc = over( vec4( c * sp, sp ), acc );
@@ -104,7 +111,12 @@ int CountCovered(const std::vector<float>& rgba, float minAlpha) {
   return count;
 }
 
-// Read on a unit of its own, so the fields stay bound where they are.
+float MostCovered(const std::vector<float>& rgba) {
+  float most = 0.0f;
+  for (size_t i = 3; i < rgba.size(); i += 4) most = std::max(most, rgba[i]);
+  return most;
+}
+
 std::vector<float> ReadTexture(GLuint texture, int width, int height) {
   std::vector<float> texels(static_cast<size_t>(width) * height * 4, 0.0f);
   sdk::ScopedActiveTextureUnit unit(kReadBackUnit);
@@ -121,6 +133,18 @@ std::vector<float> EmptyTable() {
   return texels;
 }
 
+// A table holding one puff record in generation 0's tile.
+std::vector<float> OnePuffTable(int column, int row, float x, float y, float sizeHash,
+                                float colourHash) {
+  std::vector<float> texels = EmptyTable();
+  float* record = &texels[(static_cast<size_t>(row) * kTableW + column) * 4];
+  record[0] = x;
+  record[1] = y;
+  record[2] = sizeHash;
+  record[3] = colourHash;
+  return texels;
+}
+
 class SmokePuffsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,20 +157,12 @@ class SmokePuffsTest : public ::testing::Test {
                                   ruzudazerevo_test::PuffFragmentText(),
                                   ruzudazerevo_test::PuffTableVertexText()));
     maskField_ = MakeFloatTexture(1, 1, {1.0f, 0.0f, 0.0f, 0.5f});
-    // Motion history above the gate everywhere: the mask decides.
-    motion_ = MakeFloatTexture(1, 1, {1.0f, 1.0f, 0.5f, 0.0f});
-    SetBodyVelocity(0.0f, 0.0f);
-    Bind(kMaskFieldUnit, maskField_);
-    Bind(kMotionUnit, motion_);
+    SetMotionHistory(1.0f);  // above the gate everywhere: the mask decides
+    SetBirthVelocities({{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}});
   }
 
   void TearDown() override {
-    for (GLuint unit : {kInputUnit, kMaskFieldUnit, kMotionUnit, kPreUnit, kPhysUnit, kPuffListUnit,
-                        kSmokeLayerUnit}) {
-      Bind(unit, 0);
-    }
-    const GLuint textures[] = {input_, maskField_, motion_, phys_};
-    glDeleteTextures(4, textures);
+    glDeleteTextures(static_cast<GLsizei>(Textures().size()), Textures().data());
     smoke_.Release();
     pre_.Release();
     main_.Release();
@@ -154,44 +170,62 @@ class SmokePuffsTest : public ::testing::Test {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 
-  static void Bind(GLuint unit, GLuint texture) {
-    sdk::ScopedActiveTextureUnit active(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
+  std::array<GLuint, 6> Textures() const {
+    return {input_, maskField_, motion_, birth_[0], birth_[1], birth_[2]};
   }
 
   void SetInput(int width, int height, const std::vector<float>& rgba) {
     glDeleteTextures(1, &input_);
     input_ = MakeFloatTexture(width, height, rgba);
-    Bind(kInputUnit, input_);
   }
 
-  // Uniform body velocity in uv per second.
-  void SetBodyVelocity(float x, float y) {
-    glDeleteTextures(1, &phys_);
-    phys_ = MakeFloatTexture(1, 1, {x, y, 0.0f, 0.0f});
-    Bind(kPhysUnit, phys_);
+  void SetMotionHistory(float history) {
+    glDeleteTextures(1, &motion_);
+    motion_ = MakeFloatTexture(1, 1, {history, 1.0f, 0.5f, 0.0f});
+  }
+
+  // Each generation's body velocity at its birth, uniform, in uv per second.
+  void SetBirthVelocities(const std::array<std::array<float, 2>, 3>& velocities) {
+    birthVelocities_ = velocities;
+    for (int gi = 0; gi < 3; ++gi) {
+      glDeleteTextures(1, &birth_[gi]);
+      birth_[gi] = MakeFloatTexture(1, 1, {velocities[gi][0], velocities[gi][1], 0.0f, 1.0f});
+    }
+  }
+  void SetBodyVelocity(float x, float y) { SetBirthVelocities({{{x, y}, {x, y}, {x, y}}}); }
+
+  // The input and the fields on the framework's units; the physics field is
+  // the first generation's birth velocity, which the table must not show.
+  std::vector<sdk::PassInput> FieldInputs() const {
+    namespace units = fx::units;
+    return {fx::Input(units::kInput, input_), fx::Input(units::kMaskField, maskField_),
+            fx::Input(units::kMotionField, motion_), fx::Input(units::kPhysField, birth_[0])};
   }
 
   std::vector<float> DrawTable(const SmokeUniforms& u) {
+    std::vector<sdk::PassInput> inputs = FieldInputs();
+    inputs.push_back(fx::Input(fx::units::kPre, 0));
     return ruzudazerevo_test::DrawToFloatTarget(
-        pre_, kTableW, kTableH, {fx::Input(fx::units::kPre, 0)},
+        pre_, kTableW, kTableH, inputs,
         [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
   }
 
-  // The puff pass of `smoke` with `table` (possibly none) on the table's unit;
-  // `tableReady` says it is this frame's table.
-  std::vector<float> DrawLayer(const SmokeUniforms& u, GLuint table, bool tableReady = false) {
-    return DrawLayerWith(smoke_, u, table, tableReady);
+  // The puff pass of `smoke` with `table`, or with none (0).
+  std::vector<float> DrawLayer(const SmokeUniforms& u, GLuint table) {
+    return DrawLayerWith(smoke_, u, table);
   }
   std::vector<float> DrawLayerWith(ruzudazerevo::SmokeLayer& smoke, const SmokeUniforms& u,
-                                   GLuint table, bool tableReady) {
-    Bind(kPreUnit, table);
-    const bool drawn = smoke.Draw(u.width, u.height, tableReady, [&](sdk::ShaderProgram& program) {
+                                   GLuint table) {
+    ruzudazerevo::PuffInputs inputs;
+    inputs.input = input_;
+    inputs.maskField = maskField_;
+    inputs.motionField = motion_;
+    inputs.table = table;
+    inputs.birthVelocity = {birth_[0], birth_[1], birth_[2]};
+    const bool drawn = smoke.Draw({u.width, u.height}, inputs, [&](sdk::ShaderProgram& program) {
       ruzudazerevo_test::SetSmokeUniforms(program, u);
-      program.Set("preTex", static_cast<int>(kPreUnit));
     });
     EXPECT_TRUE(drawn);
-    Bind(kPreUnit, 0);
     return ReadTexture(smoke.Texture(), u.width, u.height);
   }
 
@@ -199,24 +233,34 @@ class SmokePuffsTest : public ::testing::Test {
   // table order; transparent when the table holds none.
   std::vector<float> Gather(const SmokeUniforms& u, const std::vector<float>& table) {
     std::vector<float> records;
-    std::vector<float> generations;
+    std::vector<float> places;
     for (int gi = 0; gi < 3; ++gi) {
       for (int row = 0; row < kTileH; ++row) {
         for (int column = 0; column < kTileW; ++column) {
           const float* t = &table[(static_cast<size_t>(row) * kTableW + gi * kTileW + column) * 4];
           if (IsNoPuff(t)) continue;
           records.insert(records.end(), t, t + 4);
-          generations.insert(generations.end(), {static_cast<float>(gi), 0.0f, 0.0f, 0.0f});
+          places.insert(places.end(), {static_cast<float>(gi), static_cast<float>(column),
+                                       static_cast<float>(row), 0.0f});
         }
       }
     }
     const int count = static_cast<int>(records.size() / 4);
     if (count == 0) return std::vector<float>(static_cast<size_t>(u.width) * u.height * 4, 0.0f);
-    records.insert(records.end(), generations.begin(), generations.end());
+    records.insert(records.end(), places.begin(), places.end());
     const GLuint list = MakeFloatTexture(count, 2, records);
+    std::vector<sdk::PassInput> inputs = FieldInputs();
+    inputs.push_back({"puffList", kPuffListUnit, list});
     std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(
-        gather_, u.width, u.height, {{"puffList", kPuffListUnit, list}},
-        [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
+        gather_, u.width, u.height, inputs, [&](sdk::ShaderProgram& program) {
+          ruzudazerevo_test::SetSmokeUniforms(program, u);
+          std::array<float, 6> velocities{};
+          for (int gi = 0; gi < 3; ++gi) {
+            velocities[gi * 2] = birthVelocities_[gi][0];
+            velocities[gi * 2 + 1] = birthVelocities_[gi][1];
+          }
+          glUniform2fv(program.Location("birthVel"), 3, velocities.data());
+        });
     glDeleteTextures(1, &list);
     return picture;
   }
@@ -224,9 +268,10 @@ class SmokePuffsTest : public ::testing::Test {
   // The main program's picture with `layer` as its smoke layer.
   std::vector<float> DrawMain(const SmokeUniforms& u, const std::vector<float>& layer) {
     const GLuint texture = MakeFloatTexture(u.width, u.height, layer);
+    std::vector<sdk::PassInput> inputs = FieldInputs();
+    inputs.push_back(fx::Input(fx::units::kEffectLayer, texture));
     std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(
-        main_, u.width, u.height, {{"smokeLayer", kSmokeLayerUnit, texture}},
-        [&](sdk::ShaderProgram& program) {
+        main_, u.width, u.height, inputs, [&](sdk::ShaderProgram& program) {
           ruzudazerevo_test::SetSmokeUniforms(program, u);
           program.Set("smokeLayerReady", 1.0f);
         });
@@ -238,7 +283,9 @@ class SmokePuffsTest : public ::testing::Test {
   sdk::ShaderProgram main_;
   sdk::ShaderProgram gather_;
   ruzudazerevo::SmokeLayer smoke_;
-  GLuint input_ = 0, maskField_ = 0, motion_ = 0, phys_ = 0;
+  GLuint input_ = 0, maskField_ = 0, motion_ = 0;
+  GLuint birth_[3] = {0, 0, 0};
+  std::array<std::array<float, 2>, 3> birthVelocities_{};
 };
 
 SmokeUniforms MovingFigureUniforms(float time) {
@@ -295,56 +342,81 @@ TEST_F(SmokePuffsTest, DefaultSizeMatchesTheGatherOverEveryCell) {
                                     "smoke_puffs_default_size_layer"));
 }
 
-// Without this frame's table the pass works every cell out itself and must
-// draw the same layer; only rounding may differ.
-TEST_F(SmokePuffsTest, WithoutUsableTableTheLayerIsTheSame) {
+// Without a table the pass works every cell out itself and must draw the
+// same layer; only rounding may differ. A table program that does not
+// compile leaves the pass drawing that way, bit for bit.
+TEST_F(SmokePuffsTest, WithoutTableTheLayerIsTheSame) {
   SetBodyVelocity(0.35f, 0.2f);
   const SmokeUniforms u = MovingFigureUniforms(1.45f);
   SetInput(u.width, u.height, FigureInput(u.width, u.height, 0.6f));
   const GLuint table = MakeFloatTexture(kTableW, kTableH, DrawTable(u));
-  // Right size, but not a table: a texture some host left on the unit.
-  const GLuint foreign = MakeFloatTexture(
-      kTableW, kTableH, std::vector<float>(static_cast<size_t>(kTableW) * kTableH * 4, 0.0f));
-  // The empty record everywhere, but the wrong size.
-  std::vector<float> emptyRecords(static_cast<size_t>(kTileW) * kTileH * 4, 0.0f);
-  for (size_t i = 2; i < emptyRecords.size(); i += 4) emptyRecords[i] = -1.0f;
-  const GLuint wrongSize = MakeFloatTexture(kTileW, kTileH, emptyRecords);
-
   const std::vector<float> withTable = DrawLayer(u, table);
   ASSERT_GT(CountCovered(withTable, 0.05f), u.width * u.height / 20);
-  struct Case {
-    const char* what;
-    GLuint texture;
-  };
-  for (const Case& c :
-       {Case{"nothing bound", 0u}, Case{"foreign texture of the table's size", foreign},
-        Case{"empty records at the wrong size", wrongSize}}) {
-    EXPECT_LT(fxtest::MaxDifference(Picture(DrawLayer(u, c.texture), u.width, u.height),
-                                    Picture(withTable, u.width, u.height)),
-              1e-3f)
-        << c.what;
-  }
-  const GLuint textures[] = {table, foreign, wrongSize};
-  glDeleteTextures(3, textures);
-}
-
-// Told that the table is this frame's, the pass draws with the vertex stage
-// that reads every cell from it and nothing else: the same layer, bit for
-// bit. If that stage does not compile, the pass draws with the full one.
-TEST_F(SmokePuffsTest, KnownTableDrawsTheSameLayer) {
-  SetBodyVelocity(0.35f, 0.2f);
-  const SmokeUniforms u = MovingFigureUniforms(1.45f);
-  SetInput(u.width, u.height, FigureInput(u.width, u.height, 0.6f));
-  const GLuint table = MakeFloatTexture(kTableW, kTableH, DrawTable(u));
-  const std::vector<float> checked = DrawLayer(u, table, false);
-  ASSERT_GT(CountCovered(checked, 0.05f), u.width * u.height / 20);
-  EXPECT_TRUE(DrawLayer(u, table, true) == checked);
+  const std::vector<float> inPlace = DrawLayer(u, 0);
+  EXPECT_LT(fxtest::MaxDifference(Picture(inPlace, u.width, u.height),
+                                  Picture(withTable, u.width, u.height)),
+            1e-3f);
 
   ruzudazerevo::SmokeLayer broken;
   ASSERT_TRUE(broken.Initialise(ruzudazerevo_test::PuffVertexText(),
                                 ruzudazerevo_test::PuffFragmentText(), "not a vertex stage"));
-  EXPECT_TRUE(DrawLayerWith(broken, u, table, true) == checked);
+  EXPECT_TRUE(DrawLayerWith(broken, u, table) == inPlace);
   broken.Release();
+  glDeleteTextures(1, &table);
+}
+
+// Each generation is carried by the velocity its own birth left: the layer
+// matches the gather with three different velocities, and differs from the
+// layer with all three the same.
+TEST_F(SmokePuffsTest, EachGenerationIsCarriedByItsOwnBirthVelocity) {
+  const SmokeUniforms u = MovingFigureUniforms(2.2f);
+  SetInput(u.width, u.height, FigureInput(u.width, u.height, 0.5f));
+  const std::vector<float> tableTexels = DrawTable(u);
+  const GLuint table = MakeFloatTexture(kTableW, kTableH, tableTexels);
+  SetBodyVelocity(0.3f, 0.0f);
+  const std::vector<float> allAlike = DrawLayer(u, table);
+  SetBirthVelocities({{{0.3f, 0.0f}, {-0.3f, 0.2f}, {0.0f, -0.25f}}});
+  const std::vector<float> layer = DrawLayer(u, table);
+  glDeleteTextures(1, &table);
+  EXPECT_TRUE(fxtest::PicturesMatch(Picture(layer, u.width, u.height),
+                                    Picture(Gather(u, tableTexels), u.width, u.height),
+                                    kPictureTolerance, "smoke_puffs_birth_velocities"));
+  EXPECT_GT(fxtest::MaxDifference(Picture(layer, u.width, u.height),
+                                  Picture(allAlike, u.width, u.height)),
+            0.1f);
+}
+
+// A puff whose birth point sits in a gate's soft band is faded, not cut:
+// half way up either band it shows at half its coverage, at the band's lower
+// end not at all.
+TEST_F(SmokePuffsTest, GatesFadeAPuffInsteadOfCuttingIt) {
+  SmokeUniforms u;
+  u.width = 192;
+  u.height = 108;
+  u.size = 0.1f;
+  u.time = 0.75f;  // generation 0 at normalised age 0.3: fully faded in
+  const GLuint table =
+      MakeFloatTexture(kTableW, kTableH, OnePuffTable(30, 20, 0.9f, 0.5f, 0.5f, 0.3f));
+  struct Case {
+    const char* what;
+    float inputAlpha;  // the subject's mask at the birth point
+    float history;     // motion history there
+    float share;       // of the fully open gates' coverage
+  };
+  const Case cases[] = {{"open", 1.0f, 1.0f, 1.0f},
+                        {"mask half way", 0.5f, 1.0f, 0.5f},
+                        {"motion half way", 1.0f, 0.25f, 0.5f},
+                        {"mask at the band's end", 0.35f, 1.0f, 0.0f},
+                        {"motion at the band's end", 1.0f, 0.15f, 0.0f}};
+  float open = 0.0f;
+  for (const Case& c : cases) {
+    SetInput(1, 1, {c.inputAlpha, c.inputAlpha, c.inputAlpha, c.inputAlpha});
+    SetMotionHistory(c.history);
+    const float most = MostCovered(DrawLayer(u, table));
+    if (c.share == 1.0f) open = most;
+    ASSERT_GT(open, 0.3f);
+    EXPECT_NEAR(most, c.share * open, 0.01f) << c.what;
+  }
   glDeleteTextures(1, &table);
 }
 
@@ -369,23 +441,19 @@ TEST_F(SmokePuffsTest, SingleLargePuffIsWholeAndRound) {
   u.size = 0.15f;
   u.life = 2.5f;
   u.time = 0.75f;  // generation 0 at normalised age 0.3: fully faded in
+  u.scope = 0.0f;  // "Full Frame": the gates are open wherever there is motion
   const float age = 0.3f;
   const float sizeHash = 0.9f;
   const float centreX = 0.93f, centreY = 0.52f;
-  std::vector<float> texels = EmptyTable();
   // Generation 0's tile; the record holds the puff's own position.
-  float* record = &texels[(static_cast<size_t>(20) * kTableW + 30) * 4];
-  record[0] = centreX;
-  record[1] = centreY;
-  record[2] = sizeHash;
-  record[3] = 0.4f;
-  const GLuint table = MakeFloatTexture(kTableW, kTableH, texels);
+  const GLuint table =
+      MakeFloatTexture(kTableW, kTableH, OnePuffTable(30, 20, centreX, centreY, sizeHash, 0.4f));
   const std::vector<float> layer = DrawLayer(u, table);
   glDeleteTextures(1, &table);
 
   const float r = u.size * (1.0f - 0.45f * age) * (0.6f + 0.8f * sizeHash);
   const float fade = 0.8f;
-  // Half floats in the layer.
+  // Rounding in the blob and the noise.
   const float slack = 2e-3f;
   int inside = 0;
   for (int y = 0; y < u.height; ++y) {

@@ -46,18 +46,17 @@ inline Hash3 Hash32(V2 p) {
   return {Fract((qx + qy) * qz), Fract((qx + qz) * qy), Fract((qy + qz) * qx)};
 }
 
-// Everything the pre pass reads: uniforms and fields.
+// Everything the pre pass reads: uniforms and fields. The body's velocity is
+// not among them: it carries the puffs in the puff pass, not in the table.
 struct Inputs {
   float time = 0.0f;
   float life = 2.5f;
   float rise = 0.5f;
   float spread = 0.6f;
   float amount = 0.7f;
-  float inertia = 0.0f;
   float aspect = 16.0f / 9.0f;      // resolution.x / resolution.y
   std::function<float(V2)> mask;    // maskAt(uv)
   std::function<float(V2)> motion;  // motionAt(uv).r
-  std::function<V2(V2)> bodyVel;    // bodyVel(uv), uv per second
 };
 
 constexpr float kCell = 0.03f;
@@ -73,10 +72,16 @@ struct GenAge {
   float gen;
   float age;
 };
+// In double precision from the clock split into whole seconds and a
+// fraction, as the framework sends it; the counter reduced modulo 2048.
 inline GenAge Generation(int gi, const Inputs& in) {
-  const float tt = in.time + static_cast<float>(gi) / 3.0f * in.life;
-  const float gen = std::floor(tt / in.life);
-  return {gen, tt - gen * in.life};
+  const float seconds = std::floor(in.time);
+  const float fraction = in.time - seconds;
+  const double span = static_cast<double>(in.life);
+  const double tt = static_cast<double>(seconds) + static_cast<double>(fraction) +
+                    static_cast<double>(gi) / 3.0 * span;
+  const double gen = std::floor(tt / span);
+  return {static_cast<float>(std::fmod(gen, 2048.0)), static_cast<float>(tt - gen * span)};
 }
 
 inline V2 Drift(float age, const Inputs& in) {
@@ -118,14 +123,12 @@ inline CellResult Cell(V2 cid, int gi, const Inputs& in) {
   const V2 org = (cid + 0.2f + 0.6f * V2{h.x, h.y}) * kCell;
   const V2 ou{org.x / in.aspect, org.y};
   const V2 jh = Hash22(cid * 1.7f + ga.gen + kSeed);
-  if (h.z >= in.amount) return {Verdict::kDensity, kNoPuff, h, ou, jh, ga.age};
-  if (in.mask(ou) < 0.5f) return {Verdict::kMask, kNoPuff, h, ou, jh, ga.age};
-  if (in.motion(ou) < kGate) return {Verdict::kMotion, kNoPuff, h, ou, jh, ga.age};
+  if (h.z > in.amount || in.amount <= 0.0f) return {Verdict::kDensity, kNoPuff, h, ou, jh, ga.age};
+  // The gates' soft bands let nothing through at or below their lower ends.
+  if (in.mask(ou) <= 0.35f) return {Verdict::kMask, kNoPuff, h, ou, jh, ga.age};
+  if (in.motion(ou) <= kGate - 0.1f) return {Verdict::kMotion, kNoPuff, h, ou, jh, ga.age};
   const V2 jv = (jh - 0.5f) * (0.35f * in.spread);
-  const V2 v = 1.6f * in.bodyVel(ou);
-  const V2 velP{v.x * in.aspect, v.y};
-  const V2 carry = velP * 2.0f * in.inertia * 0.3f * (1.0f - std::exp(-ga.age / 0.3f));
-  const V2 pos = org + Drift(ga.age, in) + jv * ga.age + carry;
+  const V2 pos = org + Drift(ga.age, in) + jv * ga.age;
   return {Verdict::kLive, {pos.x, pos.y, h.x, h.y}, h, ou, jh, ga.age};
 }
 

@@ -25,13 +25,13 @@ constexpr int kTableH = 384;
 
 // Synthetic frame: the subject is the left half of the picture, motion history
 // is 1 in the lower half and 0 above, and the body moves at a constant
-// velocity. Nearest filtering makes every lookup one texel, so the CPU side
-// knows each value exactly (lookups outside the picture repeat the edge).
+// velocity, which the table must not show. Nearest filtering makes every
+// lookup one texel, so the CPU side knows each value exactly (lookups outside
+// the picture repeat the edge).
 constexpr float kBodyVelX = 0.2f, kBodyVelY = -0.1f;
 
 float SubjectAt(ref::V2 uv) { return std::clamp(uv.x, 0.0f, 1.0f) < 0.5f ? 1.0f : 0.0f; }
 float MotionAt(ref::V2 uv) { return std::clamp(uv.y, 0.0f, 1.0f) < 0.5f ? 1.0f : 0.0f; }
-ref::V2 BodyVelAt(ref::V2) { return {kBodyVelX, kBodyVelY}; }
 
 bool IsNoPuff(const float* t) {
   return t[0] == 0.0f && t[1] == 0.0f && t[2] == -1.0f && t[3] == 0.0f;
@@ -87,11 +87,9 @@ class SmokeTableTest : public ::testing::Test {
     in.rise = u.rise;
     in.spread = u.spread;
     in.amount = u.amount;
-    in.inertia = u.inertia;
     in.aspect = static_cast<float>(u.width) / static_cast<float>(u.height);
     in.mask = SubjectAt;
     in.motion = MotionAt;
-    in.bodyVel = BodyVelAt;
     return in;
   }
 
@@ -148,8 +146,7 @@ TEST_P(SmokeTableCaseTest, TableMatchesTheCpuFormulas) {
   const SmokeUniforms u = GetParam().uniforms;
   const ref::Inputs in = ReferenceInputs(u);
   for (int gi = 0; gi < 3; ++gi) {
-    const float tt = in.time + static_cast<float>(gi) / 3.0f * in.life;
-    const float steps = tt / in.life;
+    const float steps = (in.time + static_cast<float>(gi) / 3.0f * in.life) / in.life;
     ASSERT_GT(std::fabs(steps - std::round(steps)), 1e-3f) << "case too close to a generation step";
     const ref::V2 off = ref::Drift(ref::Generation(gi, in).age, in);
     for (float c : {-off.x / ref::kCell, -off.y / ref::kCell}) {

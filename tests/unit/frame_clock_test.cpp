@@ -40,6 +40,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
     ++expectedFrame;
     EXPECT_EQ(clock.Frame(), expectedFrame);
     EXPECT_NEAR(clock.Time(), step.time, 1e-3) << "host time " << step.hostTime;
+    EXPECT_NEAR(static_cast<double>(clock.TimeSeconds()) + clock.TimeFraction(), step.time, 1e-3);
     if (expectedFrame == 1) {
       EXPECT_EQ(clock.DeltaTime(), 0.25f);  // ...so it is capped
     } else {
@@ -64,40 +65,44 @@ TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
 }
 
 // After a day and after a month of uptime, frames at 60 fps still get
-// distinct, evenly spaced times, across the clock's wrap too.
+// distinct times spaced like the wall clock's readings to 0.1 ms: the whole
+// clock (seconds and fraction) runs on without a jump, while `time`, for the
+// shaders' periodic uses, wraps at its period and stays within float
+// resolution of the whole clock taken modulo it.
 TEST(FrameClock, NormalClockKeepsItsResolutionInLongSessions) {
-  constexpr int64_t kDay = int64_t{86400} * kSecond;
+  constexpr int64_t kPeriod = sdk::FrameClock::kTimePeriodSeconds;
   constexpr double kFrame = 1.0 / 60.0;
-  constexpr double kWrap = 1024.0;
-  for (const int64_t uptime : {kDay, 30 * kDay}) {
+  // A minute before the wrap nearest a day and nearest thirty days.
+  for (const int64_t periods : {int64_t{21}, int64_t{633}}) {
     sdk::FrameClock clock;
     const int64_t start = clock.StartNanoseconds();
-    const int64_t first = start + uptime;
-    // Eighteen minutes of frames reach across one wrap.
-    const int frames = 18 * 60 * 60;
+    const int64_t first = start + (periods * kPeriod - 60) * kSecond;
+    const int frames = 2 * 60 * 60;
     int wraps = 0;
-    double worstStep = 0.0;
-    double worstDelta = 0.0;
-    float previous = 0.0f;
+    double worstStep = 0.0, worstDelta = 0.0, worstTime = 0.0;
+    double previousWhole = 0.0;
+    float previousTime = 0.0f;
     for (int frame = 0; frame < frames; ++frame) {
       const int64_t now = first + frame * kSecond / 60;
       clock.Advance(false, now);
+      ASSERT_GE(clock.TimeFraction(), 0.0f);
+      ASSERT_LT(clock.TimeFraction(), 1.0f);
+      const double whole = static_cast<double>(clock.TimeSeconds()) + clock.TimeFraction();
+      worstTime = std::max(worstTime, std::fabs(clock.Time() - std::fmod(whole, kPeriod)));
       if (frame > 0) {
-        double step = static_cast<double>(clock.Time()) - previous;
-        if (step < 0.0) {
-          ++wraps;
-          step += kWrap;
-        }
-        worstStep = std::max(worstStep, std::fabs(step - kFrame));
+        worstStep = std::max(worstStep, std::fabs(whole - previousWhole - kFrame));
         worstDelta = std::max(worstDelta, std::fabs(clock.DeltaTime() - kFrame));
+        if (clock.Time() < previousTime) ++wraps;
       }
-      previous = clock.Time();
+      previousWhole = whole;
+      previousTime = clock.Time();
     }
-    SCOPED_TRACE(uptime / kDay);
+    SCOPED_TRACE(periods);
+    EXPECT_EQ(clock.TimeSeconds(), periods * kPeriod + 59);  // the last frame, 119.98 s on
     EXPECT_EQ(wraps, 1);
     EXPECT_LT(worstStep, 1e-4) << "seconds off an even 1/60 s step";
     EXPECT_LT(worstDelta, 1e-4) << "deltaTime, including the frame of the wrap";
-    EXPECT_LT(clock.Time(), kWrap);
+    EXPECT_LT(worstTime, 1e-3) << "time against the whole clock modulo the period";
   }
 }
 

@@ -100,7 +100,10 @@ void main() {
   // Velocity decays at 1.5 per second inside the body, 4 per second in empty space.
   float inside = smoothstep(0.3, 0.7, field.g);
   float keep = exp(-dt * mix(4.0, 1.5, inside));
-  vec2 velocity = mix(mix(neighbours, prevPos.rg, 0.35) * keep, measured, 0.6 * confidence) * warm;
+  float frames = 60.0 * dt;
+  float kept = pow(0.35, frames);
+  float taken = 1.0 - pow(1.0 - 0.6 * confidence, frames);
+  vec2 velocity = mix(mix(neighbours, prevPos.rg, kept) * keep, measured, taken) * warm;
   vec2 acceleration = clamp((velocity - prevPos.rg) / dt, -6.0, 6.0);
 
   // Spring of about 1.6 Hz with damping ratio 0.35, integrated velocity first.
