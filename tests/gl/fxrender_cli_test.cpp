@@ -64,6 +64,7 @@ TEST(FxrenderArguments, ErrorsNameTheProblemOnOneLineAndWriteNothing) {
       {{"--contact-sheet", "{dir}/sheet.jpg"}, 2, {"sheet.jpg", ".png"}},
       {{"--background", "plaid", "--out", "{dir}/x.mp4"}, 2, {"--background plaid", "#RRGGBB"}},
       {{"--bench", "--out", "{dir}/x.mp4"}, 2, {"--bench writes no files"}},
+      {{"--coherence", "--out", "{dir}/x.mp4"}, 2, {"--coherence renders the built-in scene"}},
       {{"--size", "64x36,96x54", "--out", "{dir}/x.mp4"}, 2, {"several sizes are for --bench"}},
       {{"--bench", "--size", "64x36,,96x54"}, 2, {"--size 64x36,,96x54", "WIDTHxHEIGHT"}},
       {{}, 2, {"nothing to write"}},
