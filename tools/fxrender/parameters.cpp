@@ -200,13 +200,13 @@ std::optional<std::vector<ParameterValue>> ResolveValues(
   for (const ParameterSetting& setting : settings) {
     const Parameter* parameter = FindParameter(parameters, setting.name);
     if (parameter == nullptr) {
-      *error = "--set " + setting.name + ": no such parameter; the plug-in has " +
+      *error = setting.origin + " " + setting.name + ": no such parameter; the plug-in has " +
                ParameterNames(parameters);
       return std::nullopt;
     }
     const std::optional<float> value = ValueOf(*parameter, setting.value, error);
     if (!value) {
-      *error = "--set " + *error;
+      *error = setting.origin + " " + *error;
       return std::nullopt;
     }
     values[parameter->index].value = *value;

@@ -2,38 +2,13 @@
 
 #include <GL/glew.h>
 
-#include <string_view>
-#include <vector>
-
 #include "fxrender_glsl.h"
-#include "sdk/gl_helpers.h"
+#include "tools/fxrender/gl_program.h"
 
 namespace fxrender {
 bool PassThrough::Create(std::string* error) {
-  std::string stageError;
-  const GLuint vertex =
-      sdk::CompileShaderStage(GL_VERTEX_SHADER, fxrender_glsl::copy_vert_glsl, &stageError);
-  const GLuint fragment =
-      sdk::CompileShaderStage(GL_FRAGMENT_SHADER, fxrender_glsl::copy_frag_glsl, &stageError);
-  if (vertex == 0 || fragment == 0) {
-    *error = "the copy shader does not compile: " + stageError;
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    *error = "the copy program does not link";
-    Release();
-    return false;
-  }
+  program_ = BuildProgram(fxrender_glsl::copy_vert_glsl, fxrender_glsl::copy_frag_glsl, error);
+  if (program_ == 0) return false;
   inputLocation_ = glGetUniformLocation(program_, "inputTexture");
   maxUvLocation_ = glGetUniformLocation(program_, "maxUV");
   glGenVertexArrays(1, &vertexArray_);
