@@ -72,7 +72,7 @@ bool PluginSession::Instantiate(uint32_t width, uint32_t height, std::string* er
   instance_ = host_.Instantiate(ffgl::Viewport{0, 0, width, height});
   if (instance_ == nullptr) {
     *error = "the plug-in refused to instantiate for a " + std::to_string(width) + "x" +
-             std::to_string(height) + " viewport (its messages, if any, are above)";
+             std::to_string(height) + " viewport (its own messages, if any, are on the terminal)";
     return false;
   }
   return true;

@@ -25,7 +25,7 @@ bool DrawControl(const fxrender::Parameter& parameter, float& value) {
       const char* shown =
           chosen >= 0 ? parameter.options[static_cast<size_t>(chosen)].label.c_str() : "";
       bool changed = false;
-      if (ImGui::BeginCombo("##value", shown)) {
+      if (ImGui::BeginCombo("##value", shown, ImGuiComboFlags_HeightLargest)) {
         for (size_t i = 0; i < parameter.options.size(); ++i) {
           if (ImGui::Selectable(parameter.options[i].label.c_str(),
                                 static_cast<int>(i) == chosen)) {
