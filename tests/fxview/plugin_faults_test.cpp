@@ -59,11 +59,11 @@ TEST(FxviewFaults, AFailingPluginIsAMessageInTheWindowNotACrash) {
 
 TEST(FxviewFaults, AWorkingPluginShowsNoMessage) {
   const std::string folder = fxtest::FreshFolder("fault_none");
-  const fxtest::ProgramResult result = fxtest::RunProgram(
-      fxviewtest::kFxview,
-      {"--size", "480x240", "--seconds", "0.2", "--fixed-step", "--set", "Amount=0",
-       "--window-screenshot", folder + "/window.png"},
-      fxviewtest::kDemoClock);
+  const fxtest::ProgramResult result =
+      fxtest::RunProgram(fxviewtest::kFxview,
+                         {"--size", "480x240", "--seconds", "0.2", "--fixed-step", "--set",
+                          "Amount=0", "--window-screenshot", folder + "/window.png"},
+                         fxviewtest::kDemoClock);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_LT(MessageTextPixels(fxtest::LoadPng(folder + "/window.png")), 30u);
 }

@@ -33,16 +33,14 @@ TEST(FxviewScripted, OutputScreenshotEqualsFxrendersFrame) {
   for (const SameFrameCase& test : cases) {
     SCOPED_TRACE(test.name);
     const std::string folder = fxtest::FreshFolder("scripted_" + test.name);
-    std::vector<std::string> render = {"--size", "320x180", "--frames", "24", "--out",
-                                       folder + "/frame_%04d.png"};
+    std::vector<std::string> render = {"--size", "320x180", "--frames",
+                                       "24",     "--out",   folder + "/frame_%04d.png"};
     render.insert(render.end(), test.parameters.begin(), test.parameters.end());
     const ProgramResult rendered = RunFxrender(render, fxviewtest::kDemoClock);
     ASSERT_EQ(rendered.exitCode, 0) << rendered.errors;
 
-    std::vector<std::string> view = {"--size",       "320x180",
-                                     "--seconds",    "0.8",
-                                     "--fixed-step", "--screenshot",
-                                     folder + "/fxview.png"};
+    std::vector<std::string> view = {"--size",       "320x180",      "--seconds",           "0.8",
+                                     "--fixed-step", "--screenshot", folder + "/fxview.png"};
     view.insert(view.end(), test.parameters.begin(), test.parameters.end());
     const ProgramResult viewed = RunProgram(fxviewtest::kFxview, view, fxviewtest::kDemoClock);
     ASSERT_EQ(viewed.exitCode, 0) << viewed.errors;
@@ -59,11 +57,10 @@ TEST(FxviewScripted, OutputScreenshotEqualsFxrendersFrame) {
 
 TEST(FxviewScripted, WindowScreenshotShowsThePanelBesideTheView) {
   const std::string folder = fxtest::FreshFolder("scripted_window");
-  const ProgramResult viewed =
-      RunProgram(fxviewtest::kFxview,
-                 {"--size", "320x240", "--seconds", "0.2", "--fixed-step", "--window-screenshot",
-                  folder + "/window.png"},
-                 fxviewtest::kDemoClock);
+  const ProgramResult viewed = RunProgram(fxviewtest::kFxview,
+                                          {"--size", "320x240", "--seconds", "0.2", "--fixed-step",
+                                           "--window-screenshot", folder + "/window.png"},
+                                          fxviewtest::kDemoClock);
   ASSERT_EQ(viewed.exitCode, 0) << viewed.errors;
   const hostkit::Image window = LoadPng(folder + "/window.png");
   // The panel's width beside the 320-pixel view.
@@ -84,9 +81,9 @@ TEST(FxviewScripted, BadCommandLinesFailWithAMessage) {
     EXPECT_NE(result.errors.find("fxview: "), std::string::npos) << arguments.front();
   }
   const std::string folder = fxtest::FreshFolder("scripted_bad_value");
-  const ProgramResult outOfRange = RunProgram(
-      fxviewtest::kFxview,
-      {"--seconds", "0.1", "--set", "Amount=3", "--screenshot", folder + "/out.png"});
+  const ProgramResult outOfRange =
+      RunProgram(fxviewtest::kFxview,
+                 {"--seconds", "0.1", "--set", "Amount=3", "--screenshot", folder + "/out.png"});
   EXPECT_EQ(outOfRange.exitCode, 1);
   EXPECT_NE(outOfRange.errors.find("Amount=3: out of range"), std::string::npos)
       << outOfRange.errors;

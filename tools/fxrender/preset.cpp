@@ -1,6 +1,7 @@
 #include "tools/fxrender/preset.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,17 @@ std::optional<std::string> SettingText(const ordered_json& value) {
   return std::nullopt;
 }
 
+// The shortest decimal that reads back as the same float, so a preset says
+// 0.9 rather than the float's exact 0.899999976.
+double ShortestDecimal(float value) {
+  for (int digits = 1; digits < 9; ++digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) return std::strtod(text, nullptr);
+  }
+  return static_cast<double>(value);
+}
+
 ordered_json PresetValue(const Parameter& parameter, float value) {
   switch (parameter.type) {
     case ffgl::kTypeBoolean:
@@ -33,9 +45,9 @@ ordered_json PresetValue(const Parameter& parameter, float value) {
       for (const ParameterOption& option : parameter.options) {
         if (option.value == value) return option.label;
       }
-      return value;
+      return ShortestDecimal(value);
     default:
-      return value;
+      return ShortestDecimal(value);
   }
 }
 

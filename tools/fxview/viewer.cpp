@@ -139,6 +139,7 @@ bool Viewer::LoadPlugin(const std::string& path,
   const std::optional<hostkit::PluginInfo> info = session->Host().Info();
   pluginName_ = info ? info->name : chosen;
   session_ = std::move(session);
+  Tell("loaded " + pluginName_ + " from " + chosen);
   // The stage made its input texture afresh.
   ReadInputFrame();
   return true;
@@ -280,7 +281,7 @@ void Viewer::DrawPanel() {
   }
   ImGui::SetCursorPos(ImVec2(kPathLeft, RowTop(kPluginRow)));
   ImGui::SetNextItemWidth(kPanelWidth - kPathLeft - kLeft);
-  ImGui::InputText("##plugin", &pluginPathField_);
+  ImGui::InputText("##plugin", &pluginPathField_, ImGuiInputTextFlags_AutoSelectAll);
 
   ImGui::SetCursorPos(ImVec2(kLeft, RowTop(kPresetRow)));
   if (ImGui::Button("Save preset", ImVec2(kButtonWidth, 0.0f)) && session_) {
@@ -306,7 +307,7 @@ void Viewer::DrawPanel() {
   }
   ImGui::SetCursorPos(ImVec2(kPathLeft, RowTop(kPresetRow)));
   ImGui::SetNextItemWidth(kPanelWidth - kPathLeft - kLeft);
-  ImGui::InputText("##preset", &presetPathField_);
+  ImGui::InputText("##preset", &presetPathField_, ImGuiInputTextFlags_AutoSelectAll);
 
   ImGui::SetCursorPos(ImVec2(kLeft, RowTop(kResetAllRow)));
   if (ImGui::Button("Reset all", ImVec2(kButtonWidth, 0.0f)) && session_) {
@@ -402,6 +403,7 @@ void Viewer::DrawMessageAndHelp() {
       "            fxview_output_NNN.png, fxview_window_NNN.png\n"
       "R           record the output to fxview_NNN.mov (alpha kept)\n"
       "F1          this help\n"
+      "Ctrl+Q      quit\n"
       "\n"
       "Ctrl+click or double-click a slider to type a value.\n"
       "Drop a video, a PNG, a preset (.json) or a plug-in on the window.");
@@ -409,16 +411,39 @@ void Viewer::DrawMessageAndHelp() {
 }
 
 void Viewer::HandleShortcuts() {
+  const std::vector<ViewerWindow::KeyPress> presses = window_->TakeKeyPresses();
+  // Keys typed into a text field or a slider's entry are theirs.
   if (ImGui::GetIO().WantCaptureKeyboard) return;
-  if (ImGui::IsKeyPressed(GLFW_KEY_SPACE)) transport_.TogglePlaying();
-  if (ImGui::IsKeyPressed(GLFW_KEY_RIGHT)) transport_.Step();
-  if (ImGui::IsKeyPressed(GLFW_KEY_UP)) transport_.speed = std::min(transport_.speed * 2, 4.0);
-  if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) {
-    transport_.speed = std::max(transport_.speed / 2, 0.125);
+  for (const ViewerWindow::KeyPress& press : presses) {
+    switch (press.key) {
+      case GLFW_KEY_SPACE:
+        transport_.TogglePlaying();
+        break;
+      case GLFW_KEY_RIGHT:
+        transport_.Step();
+        break;
+      case GLFW_KEY_UP:
+        transport_.speed = std::min(transport_.speed * 2, 4.0);
+        break;
+      case GLFW_KEY_DOWN:
+        transport_.speed = std::max(transport_.speed / 2, 0.125);
+        break;
+      case GLFW_KEY_S:
+        screenshotRequested_ = !press.ctrl;
+        break;
+      case GLFW_KEY_R:
+        ToggleRecording();
+        break;
+      case GLFW_KEY_F1:
+        showHelp_ = !showHelp_;
+        break;
+      case GLFW_KEY_Q:
+        if (press.ctrl) window_->RequestClose();
+        break;
+      default:
+        break;
+    }
   }
-  if (ImGui::IsKeyPressed(GLFW_KEY_S)) screenshotRequested_ = true;
-  if (ImGui::IsKeyPressed(GLFW_KEY_R)) ToggleRecording();
-  if (ImGui::IsKeyPressed(GLFW_KEY_F1)) showHelp_ = !showHelp_;
 }
 
 bool Viewer::SaveOutput(const std::string& path, std::string* error) const {
@@ -498,6 +523,12 @@ int Viewer::Run() {
       window_->RequestClose();
     }
     window_->Present();
+    // The frame count tells a script driving the window when its input has
+    // been seen; the rate is for people.
+    char title[160];
+    std::snprintf(title, sizeof title, "fxview: %s, frame %u, %.1f frames/s", pluginName_.c_str(),
+                  framesDrawn_, fps_);
+    window_->SetTitle(title);
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   std::fprintf(stderr,

@@ -47,6 +47,8 @@ std::unique_ptr<ViewerWindow> ViewerWindow::Open(uint32_t width, uint32_t height
   if (!hostkit::LoadGLEntryPoints(error) || !hostkit::IsAtLeastGL41(error)) return nullptr;
   glfwSetWindowUserPointer(window, viewer.get());
   glfwSetDropCallback(window, OnDrop);
+  // Before ImGui's backend, which calls it after its own.
+  glfwSetKeyCallback(window, OnKey);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // the layout is fixed; nothing to remember
@@ -88,6 +90,10 @@ void ViewerWindow::RenderInterface() {
 
 void ViewerWindow::Present() { glfwSwapBuffers(window_); }
 
+void ViewerWindow::SetTitle(const std::string& title) {
+  glfwSetWindowTitle(window_, title.c_str());
+}
+
 uint32_t ViewerWindow::FramebufferWidth() const {
   int width = 0;
   int height = 0;
@@ -122,6 +128,18 @@ std::vector<std::string> ViewerWindow::TakeDroppedPaths() {
   std::vector<std::string> paths;
   paths.swap(dropped_);
   return paths;
+}
+
+std::vector<ViewerWindow::KeyPress> ViewerWindow::TakeKeyPresses() {
+  std::vector<KeyPress> presses;
+  presses.swap(keyPresses_);
+  return presses;
+}
+
+void ViewerWindow::OnKey(GLFWwindow* window, int key, int, int action, int mods) {
+  if (action != GLFW_PRESS) return;
+  auto* viewer = static_cast<ViewerWindow*>(glfwGetWindowUserPointer(window));
+  viewer->keyPresses_.push_back({key, (mods & GLFW_MOD_CONTROL) != 0});
 }
 
 void ViewerWindow::OnDrop(GLFWwindow* window, int count, const char** paths) {

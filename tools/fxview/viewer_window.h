@@ -32,20 +32,30 @@ class ViewerWindow {
   // Draws ImGui's lists over what was drawn; the picture is not shown yet.
   void RenderInterface();
   void Present();
+  void SetTitle(const std::string& title);
   uint32_t FramebufferWidth() const;
   uint32_t FramebufferHeight() const;
   // What the window shows now (the back buffer once RenderInterface ran).
   hostkit::Image ReadPixels() const;
   std::vector<std::string> TakeDroppedPaths();
+  // Keys pressed since the last call, however short the press: a press and
+  // release between two slow frames still counts.
+  struct KeyPress {
+    int key = 0;
+    bool ctrl = false;
+  };
+  std::vector<KeyPress> TakeKeyPresses();
   GLFWwindow* Handle() const { return window_; }
 
  private:
   explicit ViewerWindow(GLFWwindow* window) : window_(window) {}
   static void OnDrop(GLFWwindow* window, int count, const char** paths);
+  static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 
   GLFWwindow* window_;
   bool interfaceReady_ = false;
   std::vector<std::string> dropped_;
+  std::vector<KeyPress> keyPresses_;
 };
 
 }  // namespace fxview
