@@ -82,7 +82,8 @@ bool Viewer::Start(std::string* error) {
     return false;
   }
   OpenInput(options_.input);
-  LoadPlugin(options_.pluginPath, options_.settings, options_.preset);
+  // Only a failure is worth a message at the start.
+  if (LoadPlugin(options_.pluginPath, options_.settings, options_.preset)) message_.clear();
   if (stage_.Output().Fbo() == 0) {
     *error = message_;
     return false;
