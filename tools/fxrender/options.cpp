@@ -293,8 +293,9 @@ Usage: fxrender [options]
                          take their label (--set Material="Gas Fire") or index
   --preset FILE          parameter values saved by fxview (JSON, by name); --set
                          values given as well are applied after it
-  --input FILE           a PNG still, a numbered PNG sequence (frame_%04d.png) or a video
-                         file (decoded with ffmpeg, alpha kept); default: a built-in
+  --input FILE           a PNG still, a numbered PNG sequence (frame_%04d.png), a video
+                         file (decoded with ffmpeg, alpha kept) or a camera device
+                         (/dev/video0, through ffmpeg); default: a built-in
                          scene of a keyed figure walking and waving over transparency
   --out FILE             frames.%04d.png (PNG sequence), still.png (one frame),
                          .mp4 (over --background), .mov (ProRes 4444 with alpha), .gif

@@ -216,7 +216,7 @@ void Viewer::DrawFrame(double wallSeconds) {
   UseDroppedFiles();
   const uint32_t width = ViewWidth();
   const uint32_t height = ViewHeight();
-  if (width > 0 && height > 0 &&
+  if (viewport_ == Viewport::kFollowsWindow && width > 0 && height > 0 &&
       (width != stage_.Output().Width() || height != stage_.Output().Height())) {
     if (recording_) ToggleRecording();
     std::string error;
@@ -243,8 +243,7 @@ void Viewer::DrawFrame(double wallSeconds) {
   glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   if (width > 0 && height > 0) {
-    view_.Draw(stage_.Output().Texture(), stage_.Input(),
-               ViewRect{layout::kPanelWidth, 0, static_cast<int>(width), static_cast<int>(height)},
+    view_.Draw(stage_.Output().Texture(), stage_.Input(), PlaceOutput(width, height),
                viewSettings_);
   }
   DrawPanel();
@@ -263,6 +262,27 @@ void Viewer::DrawFrame(double wallSeconds) {
     }
   }
   ++framesDrawn_;
+}
+
+ViewRect Viewer::PlaceOutput(uint32_t areaWidth, uint32_t areaHeight) const {
+  const double outputWidth = stage_.Output().Width();
+  const double outputHeight = stage_.Output().Height();
+  double scale = 1.0;
+  switch (viewport_) {
+    case Viewport::kFollowsWindow:
+      return ViewRect{layout::kPanelWidth, 0, static_cast<int>(areaWidth),
+                      static_cast<int>(areaHeight)};
+    case Viewport::kFixedFit:
+      scale = std::min(areaWidth / outputWidth, areaHeight / outputHeight);
+      break;
+    case Viewport::kFixedOneToOne:
+      break;
+  }
+  const int width = static_cast<int>(std::lround(outputWidth * scale));
+  const int height = static_cast<int>(std::lround(outputHeight * scale));
+  // Centred; a larger picture is cut at the area's edges.
+  return ViewRect{layout::kPanelWidth + (static_cast<int>(areaWidth) - width) / 2,
+                  (static_cast<int>(areaHeight) - height) / 2, width, height};
 }
 
 void Viewer::DrawPanel() {
@@ -357,6 +377,12 @@ void Viewer::DrawTransportAndView() {
       viewSettings_.background.rgb[channel] =
           static_cast<uint8_t>(std::lround(std::clamp(colour_[channel], 0.0f, 1.0f) * 255.0f));
     }
+  }
+  static const char* const kViewports[] = {"follows the window", "fixed, 1:1", "fixed, fit"};
+  int viewport = static_cast<int>(viewport_);
+  ImGui::SetNextItemWidth(layout::kControlWidth);
+  if (ImGui::Combo("Viewport", &viewport, kViewports, IM_ARRAYSIZE(kViewports))) {
+    viewport_ = static_cast<Viewport>(viewport);
   }
   ImGui::Checkbox("Split: input | output", &viewSettings_.split);
   if (viewSettings_.split) {

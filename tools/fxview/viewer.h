@@ -51,6 +51,8 @@ class Viewer {
   void ToggleRecording();
   void Fail(const std::string& message);
   void Tell(const std::string& message);
+  // Where the output goes in the view area of the given size.
+  ViewRect PlaceOutput(uint32_t areaWidth, uint32_t areaHeight) const;
   uint32_t ViewWidth() const;
   uint32_t ViewHeight() const;
 
@@ -64,6 +66,10 @@ class Viewer {
   fxrender::HostStage stage_;
   OutputView view_;
   ViewSettings viewSettings_;
+  // The plug-in's viewport follows the view area, as hosts resize theirs, or
+  // keeps its size and is shown 1:1 or fitted.
+  enum class Viewport { kFollowsWindow, kFixedOneToOne, kFixedFit };
+  Viewport viewport_ = Viewport::kFollowsWindow;
   Transport transport_;
   GpuTimer pluginTimer_;
   GpuTimer copyTimer_;
