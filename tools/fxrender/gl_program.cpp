@@ -6,8 +6,8 @@
 
 namespace fxrender {
 
-uint32_t BuildProgram(std::string_view vertexText, std::string_view fragmentText,
-                      std::string* error) {
+bool HostProgram::Create(std::string_view vertexText, std::string_view fragmentText,
+                         std::string* error) {
   std::string stageError;
   const GLuint vertex = sdk::CompileShaderStage(GL_VERTEX_SHADER, vertexText, &stageError);
   const GLuint fragment = sdk::CompileShaderStage(GL_FRAGMENT_SHADER, fragmentText, &stageError);
@@ -15,22 +15,43 @@ uint32_t BuildProgram(std::string_view vertexText, std::string_view fragmentText
     *error = "a host shader does not compile: " + stageError;
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    return 0;
+    return false;
   }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
+  program_ = glCreateProgram();
+  glAttachShader(program_, vertex);
+  glAttachShader(program_, fragment);
+  glLinkProgram(program_);
   glDeleteShader(vertex);
   glDeleteShader(fragment);
   GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
     *error = "a host program does not link";
-    glDeleteProgram(program);
-    return 0;
+    Release();
+    return false;
   }
-  return program;
+  glGenVertexArrays(1, &vertexArray_);
+  return true;
+}
+
+int HostProgram::Location(const char* uniform) const {
+  return glGetUniformLocation(program_, uniform);
+}
+
+void HostProgram::Use() const { glUseProgram(program_); }
+
+void HostProgram::DrawTriangle() const {
+  glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void HostProgram::Release() {
+  if (program_ != 0) glDeleteProgram(program_);
+  if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
+  program_ = 0;
+  vertexArray_ = 0;
 }
 
 }  // namespace fxrender

@@ -9,22 +9,17 @@
 namespace fxview {
 namespace {
 
-void SetColour(GLuint program, const char* name, const fxrender::Background& background,
-               uint32_t x) {
+void SetColour(const fxrender::HostProgram& program, const char* name,
+               const fxrender::Background& background, uint32_t x) {
   uint8_t rgb[3];
   background.ColourAt(x, 0, rgb);
-  glUniform3f(glGetUniformLocation(program, name), rgb[0] / 255.0f, rgb[1] / 255.0f,
-              rgb[2] / 255.0f);
+  glUniform3f(program.Location(name), rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
 }
 
 }  // namespace
 
 bool OutputView::Create(std::string* error) {
-  program_ =
-      fxrender::BuildProgram(fxrender_glsl::copy_vert_glsl, fxview_glsl::view_frag_glsl, error);
-  if (program_ == 0) return false;
-  glGenVertexArrays(1, &vertexArray_);
-  return true;
+  return program_.Create(fxrender_glsl::copy_vert_glsl, fxview_glsl::view_frag_glsl, error);
 }
 
 void OutputView::Draw(uint32_t outputTexture, const hostkit::InputTexture& input,
@@ -33,42 +28,32 @@ void OutputView::Draw(uint32_t outputTexture, const hostkit::InputTexture& input
   glViewport(rect.x, rect.y, rect.width, rect.height);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  glUseProgram(program_);
+  program_.Use();
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, input.handle);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, outputTexture);
-  glUniform1i(glGetUniformLocation(program_, "outputTexture"), 0);
-  glUniform1i(glGetUniformLocation(program_, "inputTexture"), 1);
+  glUniform1i(program_.Location("outputTexture"), 0);
+  glUniform1i(program_.Location("inputTexture"), 1);
   const bool hasInput = input.handle != 0 && input.allocatedWidth > 0 && input.allocatedHeight > 0;
   glUniform2f(
-      glGetUniformLocation(program_, "inputMaxUV"),
+      program_.Location("inputMaxUV"),
       hasInput ? static_cast<float>(input.width) / static_cast<float>(input.allocatedWidth) : 1.0f,
       hasInput ? static_cast<float>(input.height) / static_cast<float>(input.allocatedHeight)
                : 1.0f);
-  glUniform1f(glGetUniformLocation(program_, "splitX"),
-              settings.split && hasInput ? settings.splitAt : 0.0f);
-  glUniform1i(glGetUniformLocation(program_, "checkerboard"),
-              settings.background.checkerboard ? 1 : 0);
+  glUniform1f(program_.Location("splitX"), settings.split && hasInput ? settings.splitAt : 0.0f);
+  glUniform1i(program_.Location("checkerboard"), settings.background.checkerboard ? 1 : 0);
   SetColour(program_, "lightColour", settings.background, 0);
   SetColour(program_, "darkColour", settings.background, fxrender::Background::kCheckerSquare);
-  glUniform1f(glGetUniformLocation(program_, "checkerSquare"),
+  glUniform1f(program_.Location("checkerSquare"),
               static_cast<float>(fxrender::Background::kCheckerSquare));
-  glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
+  program_.DrawTriangle();
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glUseProgram(0);
 }
 
-void OutputView::Release() {
-  if (program_ != 0) glDeleteProgram(program_);
-  if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
-  program_ = 0;
-  vertexArray_ = 0;
-}
+void OutputView::Release() { program_.Release(); }
 
 }  // namespace fxview

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/fxrender/background.h"
+#include "tools/fxrender/gl_program.h"
 #include "tools/hostkit/ffgl_host.h"
 
 namespace fxview {
@@ -34,8 +35,7 @@ class OutputView {
   void Release();
 
  private:
-  uint32_t program_ = 0;
-  uint32_t vertexArray_ = 0;
+  fxrender::HostProgram program_;
 };
 
 }  // namespace fxview
