@@ -9,6 +9,7 @@ packages=(
   libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libpng-dev
   glslang-tools ffmpeg
+  libglfw3-dev libimgui-dev nlohmann-json3-dev xvfb xauth xdotool
   "$@"
 )
 

@@ -28,11 +28,7 @@ for index in "${!materials[@]}"; do
   column="$work/column${index}.png"
   ffmpeg -loglevel error -y -i "$work/m${index}_0014.png" -i "$work/m${index}_0029.png" \
     -filter_complex "[0][1]vstack=inputs=2,format=rgba,pad=iw+4:ih:0:0:black" "$column"
-  columns+=(-i "$column")
+  columns+=("$column")
 done
-mkdir -p "$(dirname "$output")"
-# Flattened over black: the plug-in's output is premultiplied with alpha.
-ffmpeg -loglevel error -y "${columns[@]}" -filter_complex \
-  "hstack=inputs=${#materials[@]},format=rgba,split[a][b];[b]drawbox=c=black:t=fill[bg];[bg][a]overlay,format=rgb24" \
-  "$output"
+tools/sheet_row.sh "$output" "${columns[@]}"
 echo "Material sheet: $(pwd)/$output"

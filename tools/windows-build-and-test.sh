@@ -86,6 +86,11 @@ if [ ! -f "$deps/.built-googletest" ]; then
   step "building GoogleTest from /usr/src/googletest"
   cross_build googletest /usr/src/googletest -DBUILD_GMOCK=OFF
 fi
+# nlohmann/json is header-only: Debian's headers serve every target.
+if [ ! -f "$deps/include/nlohmann/json.hpp" ]; then
+  mkdir -p "$deps/include"
+  cp -r /usr/include/nlohmann "$deps/include/"
+fi
 
 # --- The plug-in, the preview renderer and the Windows-only tests ---
 

@@ -34,13 +34,18 @@ int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1
 
 ProgramResult RunFxrender(const std::vector<std::string>& arguments,
                           const std::string& environment) {
+  return RunProgram(FXRENDER_PATH, arguments, environment);
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& environment) {
   const std::string captures = FreshFolder("captures");
   // Under the sanitizers the child keeps its address and undefined-behaviour
   // checks, but not the leak check: LeakSanitizer's tracer dies with SIGSEGV
   // when fxrender is started from this test process (not when it is started
   // from a shell), which would read as fxrender failing.
   std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + environment + " " +
-                        Quoted(FXRENDER_PATH);
+                        Quoted(program);
   for (const std::string& argument : arguments) command += " " + Quoted(argument);
   command += " >" + Quoted(captures + "/out.txt") + " 2>" + Quoted(captures + "/err.txt");
   ProgramResult result;

@@ -14,6 +14,11 @@ struct ProgramResult {
   std::string errors;  // standard error
 };
 
+// Runs a program with the arguments (each passed as one word); environment is
+// an optional "NAME=value" prefix for the command.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& environment = "");
+
 // Runs fxrender with the arguments (each passed as one word); environment is
 // an optional "NAME=value" prefix for the command.
 ProgramResult RunFxrender(const std::vector<std::string>& arguments,

@@ -6,7 +6,6 @@
 namespace fxrender {
 namespace {
 
-constexpr uint32_t kCheckerSquare = 16;
 constexpr uint8_t kCheckerLight = 153;
 constexpr uint8_t kCheckerDark = 102;
 

@@ -9,6 +9,8 @@
 namespace fxrender {
 
 struct Background {
+  static constexpr uint32_t kCheckerSquare = 16;  // pixels
+
   bool checkerboard = true;
   uint8_t rgb[3] = {0, 0, 0};
 

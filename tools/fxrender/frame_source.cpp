@@ -126,6 +126,10 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, std::optio
     return std::make_unique<SequenceSource>(std::move(files), std::move(*first));
   }
   std::error_code status;
+  // Cameras are character devices.
+  if (std::filesystem::is_character_file(path, status)) {
+    return OpenVideoSource(path, fps, /*camera=*/true, error);
+  }
   if (!std::filesystem::is_regular_file(path, status)) {
     *error = "--input " + path + ": no such file";
     return nullptr;
@@ -135,7 +139,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, std::optio
     if (!still) return nullptr;
     return std::make_unique<StillSource>(std::move(*still));
   }
-  return OpenVideoSource(path, fps, error);
+  return OpenVideoSource(path, fps, /*camera=*/false, error);
 }
 
 }  // namespace fxrender

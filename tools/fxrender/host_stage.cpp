@@ -12,6 +12,12 @@ bool HostStage::Open(uint32_t width, uint32_t height, PluginSession* session, st
     *error = "no OpenGL 4.1 context: " + *error;
     return false;
   }
+  return Attach(width, height, session, error);
+}
+
+bool HostStage::Attach(uint32_t width, uint32_t height, PluginSession* session,
+                       std::string* error) {
+  attached_ = true;
   output_ = hostkit::HostFramebuffer::Create(width, height,
                                              hostkit::HostFramebuffer::Format::kRGBA8, error);
   if (output_.Fbo() == 0 || !copy_.Create(error)) return false;
@@ -20,9 +26,20 @@ bool HostStage::Open(uint32_t width, uint32_t height, PluginSession* session, st
   return true;
 }
 
+bool HostStage::Resize(uint32_t width, uint32_t height, std::string* error) {
+  if (width == output_.Width() && height == output_.Height()) return true;
+  output_.Release();
+  output_ = hostkit::HostFramebuffer::Create(width, height,
+                                             hostkit::HostFramebuffer::Format::kRGBA8, error);
+  if (output_.Fbo() == 0) return false;
+  return session_ == nullptr || session_->Resize(width, height, error);
+}
+
 void HostStage::LoadInput(const hostkit::Image& straight) {
   const hostkit::Image premultiplied = Premultiply(straight);
-  if (input_.Id() == 0) {
+  const hostkit::InputTexture current = input_.AsInput();
+  if (input_.Id() == 0 || current.width != straight.width || current.height != straight.height) {
+    input_.Release();
     input_ = hostkit::HostTexture::CreateRGBA8(premultiplied);
   } else {
     input_.Update(premultiplied);
@@ -58,8 +75,9 @@ std::string HostStage::RendererName() const {
 }
 
 void HostStage::Close() {
-  if (!context_) return;
-  context_->MakeCurrent();
+  if (!attached_) return;
+  attached_ = false;
+  if (context_) context_->MakeCurrent();
   if (session_ != nullptr) session_->Close();
   session_ = nullptr;
   copy_.Release();

@@ -16,6 +16,7 @@
 #include "tools/fxrender/frame_loop.h"
 #include "tools/fxrender/options.h"
 #include "tools/fxrender/pass_times.h"
+#include "tools/fxrender/preset.h"
 #include "tools/fxrender/stderr_capture.h"
 
 namespace fxrender {
@@ -83,7 +84,7 @@ int RunAtSize(const Options& options, std::optional<uint32_t> width, std::option
     if (!path.empty()) session = PluginSession::Open(path, &error);
     if (!session) return Fail(kExitFailure, error);
     std::optional<std::vector<ParameterValue>> values =
-        ResolveValues(session->Parameters(), options.settings, &error);
+        ResolveValuesWithPreset(session->Parameters(), options.preset, options.settings, &error);
     if (!values) {
       session->Close();
       return Fail(kExitUsage, error);

@@ -17,14 +17,6 @@ namespace {
 constexpr uint32_t kMaxDimension = 16384;
 constexpr double kMaxFps = 1000.0;
 
-std::optional<double> ParseNumber(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<uint32_t> ParseCount(const std::string& text) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
@@ -102,11 +94,15 @@ const std::map<std::string, OptionSpec>& OptionTable() {
       {"--set",
        {true,
         [](Options& o, const std::string& v, std::string* error) {
-          const size_t equals = v.find('=');
-          if (equals == std::string::npos || equals == 0) {
-            return Fail(error, "--set " + v + ": expected NAME=VALUE");
-          }
-          o.settings.push_back({v.substr(0, equals), v.substr(equals + 1)});
+          const std::optional<ParameterSetting> setting = ParseSetting(v);
+          if (!setting) return Fail(error, "--set " + v + ": expected NAME=VALUE");
+          o.settings.push_back(*setting);
+          return true;
+        }}},
+      {"--preset",
+       {true,
+        [](Options& o, const std::string& v, std::string*) {
+          o.preset = v;
           return true;
         }}},
       {"--out",
@@ -134,17 +130,14 @@ const std::map<std::string, OptionSpec>& OptionTable() {
           size_t start = 0;
           while (start <= v.size()) {
             const size_t comma = std::min(v.find(',', start), v.size());
-            const std::string size = v.substr(start, comma - start);
-            const size_t x = size.find('x');
-            const std::optional<uint32_t> w = ParseCount(size.substr(0, x));
-            const std::optional<uint32_t> h =
-                x == std::string::npos ? std::nullopt : ParseCount(size.substr(x + 1));
-            if (!w || !h || *w == 0 || *h == 0 || *w > kMaxDimension || *h > kMaxDimension) {
+            const std::optional<std::pair<uint32_t, uint32_t>> size =
+                ParseSize(v.substr(start, comma - start));
+            if (!size) {
               return Fail(error, "--size " + v + ": expected WIDTHxHEIGHT, each 1 to " +
                                      std::to_string(kMaxDimension) +
                                      " (e.g. 640x360), or with --bench a list (640x360,1920x1080)");
             }
-            o.sizes.emplace_back(*w, *h);
+            o.sizes.push_back(*size);
             start = comma + 1;
           }
           o.width = o.sizes.front().first;
@@ -236,6 +229,32 @@ bool CheckCombination(const Options& options, std::string* error) {
 
 }  // namespace
 
+std::optional<double> ParseNumber(const std::string& text) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> ParseSize(const std::string& text) {
+  const size_t x = text.find('x');
+  const std::optional<uint32_t> width = ParseCount(text.substr(0, x));
+  const std::optional<uint32_t> height =
+      x == std::string::npos ? std::nullopt : ParseCount(text.substr(x + 1));
+  if (!width || !height || *width == 0 || *height == 0 || *width > kMaxDimension ||
+      *height > kMaxDimension) {
+    return std::nullopt;
+  }
+  return std::make_pair(*width, *height);
+}
+
+std::optional<ParameterSetting> ParseSetting(const std::string& text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return std::nullopt;
+  return ParameterSetting{text.substr(0, equals), text.substr(equals + 1)};
+}
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string* error) {
   Options options;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -281,8 +300,11 @@ Usage: fxrender [options]
   --list                 print the plug-in's information and its parameters, then exit
   --set NAME=VALUE       set a parameter by name or display name; option parameters
                          take their label (--set Material="Gas Fire") or index
-  --input FILE           a PNG still, a numbered PNG sequence (frame_%04d.png) or a video
-                         file (decoded with ffmpeg, alpha kept); default: a built-in
+  --preset FILE          parameter values saved by fxview (JSON, by name); --set
+                         values given as well are applied after it
+  --input FILE           a PNG still, a numbered PNG sequence (frame_%04d.png), a video
+                         file (decoded with ffmpeg, alpha kept) or a camera device
+                         (/dev/video0, through ffmpeg); default: a built-in
                          scene of a keyed figure walking and waving over transparency
   --out FILE             frames.%04d.png (PNG sequence), still.png (one frame),
                          .mp4 (over --background), .mov (ProRes 4444 with alpha), .gif

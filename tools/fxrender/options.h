@@ -17,6 +17,7 @@ enum class OutputKind { kNone, kPngSequence, kPngSingle, kMp4, kMov, kGif };
 struct ParameterSetting {
   std::string name;
   std::string value;
+  std::string origin = "--set";  // where it came from, for messages
 };
 
 struct Options {
@@ -27,6 +28,7 @@ struct Options {
   bool bypass = false;     // render the input through a plain copy, without the plug-in
   std::string pluginPath;  // empty: the built plug-in
   std::string input;       // empty: the built-in scene
+  std::string preset;      // applied before the --set values
   std::vector<ParameterSetting> settings;
   std::string out;
   OutputKind outKind = OutputKind::kNone;
@@ -41,6 +43,11 @@ struct Options {
   double bpm = 120.0;
   Background background;
 };
+
+// Values shared with fxview's options: a number, WIDTHxHEIGHT, NAME=VALUE.
+std::optional<double> ParseNumber(const std::string& text);
+std::optional<std::pair<uint32_t, uint32_t>> ParseSize(const std::string& text);
+std::optional<ParameterSetting> ParseSetting(const std::string& text);
 
 // Returns the options, or nothing with a one-line error.
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string* error);

@@ -35,12 +35,11 @@ std::string Lowercase(std::string text) {
   return text;
 }
 
+// A number the float parameter can hold (finite once narrowed).
 std::optional<float> ParseFloat(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const std::optional<double> number = ParseNumber(text);
+  if (!number || !std::isfinite(static_cast<float>(*number))) return std::nullopt;
+  return static_cast<float>(*number);
 }
 
 std::string OptionLabels(const Parameter& parameter) {
@@ -200,13 +199,13 @@ std::optional<std::vector<ParameterValue>> ResolveValues(
   for (const ParameterSetting& setting : settings) {
     const Parameter* parameter = FindParameter(parameters, setting.name);
     if (parameter == nullptr) {
-      *error = "--set " + setting.name + ": no such parameter; the plug-in has " +
+      *error = setting.origin + " " + setting.name + ": no such parameter; the plug-in has " +
                ParameterNames(parameters);
       return std::nullopt;
     }
     const std::optional<float> value = ValueOf(*parameter, setting.value, error);
     if (!value) {
-      *error = "--set " + *error;
+      *error = setting.origin + " " + *error;
       return std::nullopt;
     }
     values[parameter->index].value = *value;

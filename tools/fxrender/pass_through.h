@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/fxrender/gl_program.h"
 #include "tools/hostkit/ffgl_host.h"
 
 namespace fxrender {
@@ -19,8 +20,7 @@ class PassThrough {
   void Release();
 
  private:
-  uint32_t program_ = 0;
-  uint32_t vertexArray_ = 0;
+  HostProgram program_;
   int inputLocation_ = -1;
   int maxUvLocation_ = -1;
 };

@@ -45,7 +45,8 @@ std::string ChoosePluginPath(const std::string& requested, std::string* error) {
   return "";
 }
 
-std::unique_ptr<PluginSession> PluginSession::Open(const std::string& path, std::string* error) {
+std::unique_ptr<PluginSession> PluginSession::Open(const std::string& path, std::string* error,
+                                                   const char* hostName) {
   std::unique_ptr<hostkit::PluginLibrary> library = hostkit::PluginLibrary::Open(path, error);
   if (!library) return nullptr;
   std::unique_ptr<PluginSession> session(new PluginSession(std::move(library)));
@@ -59,7 +60,7 @@ std::unique_ptr<PluginSession> PluginSession::Open(const std::string& path, std:
     *error = info->name + " (" + path + ") refused to initialise";
     return nullptr;
   }
-  session->host_.SetHostInfo("fxrender", "1.0");
+  session->host_.SetHostInfo(hostName, "1.0");
   if (session->library_->SetLogCallback() != nullptr) {
     session->library_->SetLogCallback()(PrintPluginMessage);
   }
@@ -71,10 +72,17 @@ bool PluginSession::Instantiate(uint32_t width, uint32_t height, std::string* er
   instance_ = host_.Instantiate(ffgl::Viewport{0, 0, width, height});
   if (instance_ == nullptr) {
     *error = "the plug-in refused to instantiate for a " + std::to_string(width) + "x" +
-             std::to_string(height) + " viewport (its messages, if any, are above)";
+             std::to_string(height) + " viewport (its own messages, if any, are on the terminal)";
     return false;
   }
   return true;
+}
+
+bool PluginSession::Resize(uint32_t width, uint32_t height, std::string* error) {
+  if (host_.Resize(instance_, ffgl::Viewport{0, 0, width, height})) return true;
+  *error = "the plug-in refused the new viewport " + std::to_string(width) + "x" +
+           std::to_string(height);
+  return false;
 }
 
 void PluginSession::SendFrameState(const std::vector<ParameterValue>& values, double seconds,

@@ -20,17 +20,21 @@ std::string ChoosePluginPath(const std::string& requested, std::string* error);
 
 class PluginSession {
  public:
-  // Loads and initialises the plug-in; no GL context is needed yet.
-  static std::unique_ptr<PluginSession> Open(const std::string& path, std::string* error);
+  // Loads and initialises the plug-in, telling it which host runs it; no GL
+  // context is needed yet.
+  static std::unique_ptr<PluginSession> Open(const std::string& path, std::string* error,
+                                             const char* hostName = "fxrender");
 
   const hostkit::FfglHost& Host() const { return host_; }
   const std::vector<Parameter>& Parameters() const { return parameters_; }
 
   // Needs the GL context current.
   bool Instantiate(uint32_t width, uint32_t height, std::string* error);
+  bool Resize(uint32_t width, uint32_t height, std::string* error);
   // What a host sends before each frame: every parameter, the time, the beat.
   void SendFrameState(const std::vector<ParameterValue>& values, double seconds, double bpm);
   bool Process(const hostkit::InputTexture& input, uint32_t hostFbo, std::string* error);
+  const std::string& Path() const { return library_->Path(); }
   // Deinstantiates (with the GL context current) and deinitialises. The one
   // release path: the destructor makes no plug-in call.
   void Close();

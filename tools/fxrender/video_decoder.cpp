@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "tools/fxrender/child_process.h"
 
@@ -15,11 +16,24 @@ struct VideoFacts {
   double seconds = 0.0;
 };
 
-bool ProbeVideo(const std::string& path, VideoFacts* facts, std::string* error) {
+// What ffmpeg and ffprobe are told before the input: a camera is read through
+// Video4Linux, which they do not pick by themselves.
+std::vector<std::string> InputFormat(bool camera) {
+  return camera ? std::vector<std::string>{"-f", "v4l2"} : std::vector<std::string>{};
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+bool ProbeVideo(const std::string& path, bool camera, VideoFacts* facts, std::string* error) {
   std::string output;
   if (!RunAndCapture(
-          {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-           "stream=width,height:format=duration", "-of", "default=noprint_wrappers=1", path},
+          Joined(Joined({"ffprobe", "-v", "error"}, InputFormat(camera)),
+                 {"-select_streams", "v:0", "-show_entries", "stream=width,height:format=duration",
+                  "-of", "default=noprint_wrappers=1", path}),
           &output, error)) {
     if (error->find("not found") == std::string::npos) {
       *error = "--input " + path + ": not a readable video (ffprobe could not open it)";
@@ -48,16 +62,20 @@ bool ProbeVideo(const std::string& path, VideoFacts* facts, std::string* error) 
 
 class VideoSource : public FrameSource {
  public:
-  VideoSource(const VideoFacts& facts, double fps)
+  // A camera has no end.
+  VideoSource(const VideoFacts& facts, double fps, bool camera)
       : facts_(facts),
-        frameCount_(static_cast<uint32_t>(std::max(1.0, std::round(facts.seconds * fps)))) {}
+        frameCount_(camera ? std::nullopt
+                           : std::optional<uint32_t>(static_cast<uint32_t>(
+                                 std::max(1.0, std::round(facts.seconds * fps))))) {}
 
-  bool Start(const std::string& path, double fps, std::string* error) {
+  bool Start(const std::string& path, double fps, bool camera, std::string* error) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "fps=%.6g", fps);
     return decoder_.Start(
-        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-noautorotate", "-i", path,
-         "-vf", rate, "-f", "rawvideo", "-pix_fmt", "rgba", "-"},
+        Joined(Joined({"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-noautorotate"},
+                      InputFormat(camera)),
+               {"-i", path, "-vf", rate, "-f", "rawvideo", "-pix_fmt", "rgba", "-"}),
         ChildProcess::Pipe::kFromChild, error);
   }
 
@@ -82,7 +100,7 @@ class VideoSource : public FrameSource {
 
  private:
   VideoFacts facts_;
-  uint32_t frameCount_;
+  std::optional<uint32_t> frameCount_;
   ChildProcess decoder_;
   hostkit::Image last_;
   bool ended_ = false;
@@ -90,12 +108,12 @@ class VideoSource : public FrameSource {
 
 }  // namespace
 
-std::unique_ptr<FrameSource> OpenVideoSource(const std::string& path, double fps,
+std::unique_ptr<FrameSource> OpenVideoSource(const std::string& path, double fps, bool camera,
                                              std::string* error) {
   VideoFacts facts;
-  if (!ProbeVideo(path, &facts, error)) return nullptr;
-  auto source = std::make_unique<VideoSource>(facts, fps);
-  if (!source->Start(path, fps, error)) return nullptr;
+  if (!ProbeVideo(path, camera, &facts, error)) return nullptr;
+  auto source = std::make_unique<VideoSource>(facts, fps, camera);
+  if (!source->Start(path, fps, camera, error)) return nullptr;
   return source;
 }
 

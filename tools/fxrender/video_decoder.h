@@ -1,5 +1,6 @@
 // Video files as input, decoded by the ffmpeg program to RGBA frames at the
-// render's frame rate (alpha kept where the file has it).
+// render's frame rate (alpha kept where the file has it); or a camera device
+// (Video4Linux, such as /dev/video0), which has no end.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,7 @@
 
 namespace fxrender {
 
-std::unique_ptr<FrameSource> OpenVideoSource(const std::string& path, double fps,
+std::unique_ptr<FrameSource> OpenVideoSource(const std::string& path, double fps, bool camera,
                                              std::string* error);
 
 }  // namespace fxrender
