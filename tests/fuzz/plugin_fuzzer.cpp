@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "sdk/ffgl_abi.h"
+#include "tests/premultiplied_check.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/headless_gl_context.h"
 #include "tools/hostkit/host_framebuffer.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr int kSlots = 3;
 constexpr int kMaxOperations = 48;
-constexpr int kMaxFrames = 6;   // frames cost the most on a software renderer
+constexpr int kMaxFrames = 6;  // frames cost the most on a software renderer
 constexpr uint32_t kLargestSide = 300;
 
 class Bytes {
@@ -92,12 +93,12 @@ std::vector<GLint> HostState() {
     glGetIntegerv(name, values);
     state.insert(state.end(), values, values + count);
   };
-  for (GLenum name : {GL_CURRENT_PROGRAM, GL_ACTIVE_TEXTURE, GL_ARRAY_BUFFER_BINDING,
-                      GL_VERTEX_ARRAY_BINDING, GL_DRAW_FRAMEBUFFER_BINDING,
-                      GL_READ_FRAMEBUFFER_BINDING, GL_PIXEL_PACK_BUFFER_BINDING,
-                      GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT,
-                      GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA, GL_BLEND_SRC_RGB,
-                      GL_BLEND_DST_RGB, GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA})
+  for (GLenum name :
+       {GL_CURRENT_PROGRAM, GL_ACTIVE_TEXTURE, GL_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_BINDING,
+        GL_DRAW_FRAMEBUFFER_BINDING, GL_READ_FRAMEBUFFER_BINDING, GL_PIXEL_PACK_BUFFER_BINDING,
+        GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT,
+        GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA, GL_BLEND_SRC_RGB, GL_BLEND_DST_RGB,
+        GL_BLEND_SRC_ALPHA, GL_BLEND_DST_ALPHA})
     read(name, 1);
   read(GL_VIEWPORT, 4);
   read(GL_SCISSOR_BOX, 4);
@@ -208,9 +209,9 @@ class Session {
         host_.SetBeatInfo(AnyInstance(), bytes_.AnyFloat(), bytes_.AnyFloat());
         break;
       case 6:
-        host_.Resize(AnyInstance(), ffgl::Viewport{bytes_.Byte(), bytes_.Byte(),
-                                                   bytes_.Byte() % 3 ? bytes_.Side() : 0,
-                                                   bytes_.Side()});
+        host_.Resize(AnyInstance(),
+                     ffgl::Viewport{bytes_.Byte(), bytes_.Byte(),
+                                    bytes_.Byte() % 3 ? bytes_.Side() : 0, bytes_.Side()});
         break;
       case 7:
         AnyCode();
@@ -269,13 +270,12 @@ class Session {
     if (kind == 2) input.UIntValue = bytes_.Word();
     // An integer where the code reads a pointer is a host's fault the ABI
     // cannot catch; a host sends a structure or null to these.
-    if (kind == 2 && (code == ffgl::kSetParameter || code == ffgl::kProcessOpenGL ||
-                      code == ffgl::kSetTime || code == ffgl::kResize ||
-                      code == ffgl::kGetParameterElementName ||
-                      code == ffgl::kGetParameterElementValue ||
-                      code == ffgl::kSetParameterElementValue || code == ffgl::kSetBeatInfo ||
-                      code == ffgl::kSetHostInfo || code == ffgl::kGetRange ||
-                      code == ffgl::kGetParameterDisplayName)) {
+    if (kind == 2 &&
+        (code == ffgl::kSetParameter || code == ffgl::kProcessOpenGL || code == ffgl::kSetTime ||
+         code == ffgl::kResize || code == ffgl::kGetParameterElementName ||
+         code == ffgl::kGetParameterElementValue || code == ffgl::kSetParameterElementValue ||
+         code == ffgl::kSetBeatInfo || code == ffgl::kSetHostInfo || code == ffgl::kGetRange ||
+         code == ffgl::kGetParameterDisplayName)) {
       input = ffgl::MixedFromPointer(nullptr);
     }
     host_.Call(code, input, AnyInstance());
@@ -368,8 +368,8 @@ class Session {
     const std::vector<GLint> before = HostState();
     const uint32_t result =
         host_
-            .Call(ffgl::kProcessOpenGL,
-                  ffgl::MixedFromPointer(faults % 23 == 3 ? nullptr : &frame), instance)
+            .Call(ffgl::kProcessOpenGL, ffgl::MixedFromPointer(faults % 23 == 3 ? nullptr : &frame),
+                  instance)
             .UIntValue;
     CheckNoGLError("a frame of " + std::to_string(width) + " x " + std::to_string(height));
     if (HostState() != before) Fault("host state changed by a frame");
@@ -377,26 +377,13 @@ class Session {
       Fault("a frame of no instance succeeded");
     ResetHostHabits();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (result == ffgl::kSuccess) CheckPicture(output.ReadFloat());
+    if (result == ffgl::kSuccess) {
+      const std::string invalid = fxtest::FirstInvalidPremultiplied(output.ReadFloat(), 1e-6f);
+      if (!invalid.empty()) Fault(invalid);
+    }
     output.Release();
     for (hostkit::HostTexture& texture : textures) texture.Release();
     CheckNoGLError("reading the frame back");
-  }
-
-  static void CheckPicture(const hostkit::FloatImage& picture) {
-    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-      const float* p = &picture.rgba[i];
-      const bool valid = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
-                         std::isfinite(p[3]) && p[3] >= 0.0f && p[3] <= 1.0f && p[0] >= 0.0f &&
-                         p[1] >= 0.0f && p[2] >= 0.0f && p[0] <= p[3] + 1e-6f &&
-                         p[1] <= p[3] + 1e-6f && p[2] <= p[3] + 1e-6f;
-      if (!valid) {
-        char text[160];
-        std::snprintf(text, sizeof text, "pixel %zu is (%g, %g, %g, %g), not valid premultiplied",
-                      i / 4, p[0], p[1], p[2], p[3]);
-        Fault(text);
-      }
-    }
   }
 
   Bytes bytes_;

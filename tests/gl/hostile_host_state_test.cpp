@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -291,6 +292,13 @@ std::vector<double> Booleans(GLenum name, int count) {
   return {values.begin(), values.end()};
 }
 
+// Single integers, one per name, in order.
+std::vector<double> EachInteger(std::initializer_list<GLenum> names) {
+  std::vector<double> values;
+  for (GLenum name : names) values.push_back(Integers(name, 1)[0]);
+  return values;
+}
+
 // A binding on one texture unit, read without leaving that unit active.
 std::vector<double> UnitBinding(GLuint unit, GLenum name) {
   GLint active = 0;
@@ -317,59 +325,37 @@ std::vector<HostItem> CarefulHostList() {
       {"scissor box", [] { return Integers(GL_SCISSOR_BOX, 4); }},
       {"blend colour", [] { return Floats(GL_BLEND_COLOR, 4); }},
       {"clear colour", [] { return Floats(GL_COLOR_CLEAR_VALUE, 4); }},
-      {"clear depth and stencil",
-       [] {
-         std::vector<double> values = Floats(GL_DEPTH_CLEAR_VALUE, 1);
-         values.push_back(Integers(GL_STENCIL_CLEAR_VALUE, 1)[0]);
-         return values;
-       }},
-      {"depth mask and function",
-       [] {
-         std::vector<double> values = Booleans(GL_DEPTH_WRITEMASK, 1);
-         values.push_back(Integers(GL_DEPTH_FUNC, 1)[0]);
-         return values;
-       }},
+      {"clear depth", [] { return Floats(GL_DEPTH_CLEAR_VALUE, 1); }},
+      {"clear stencil", [] { return Integers(GL_STENCIL_CLEAR_VALUE, 1); }},
+      {"depth mask", [] { return Booleans(GL_DEPTH_WRITEMASK, 1); }},
+      {"depth function", [] { return Integers(GL_DEPTH_FUNC, 1); }},
       {"depth range", [] { return Floats(GL_DEPTH_RANGE, 2); }},
       {"stencil front",
        [] {
-         std::vector<double> values;
-         for (GLenum name :
-              {GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK, GL_STENCIL_WRITEMASK,
-               GL_STENCIL_FAIL, GL_STENCIL_PASS_DEPTH_FAIL, GL_STENCIL_PASS_DEPTH_PASS})
-           values.push_back(Integers(name, 1)[0]);
-         return values;
+         return EachInteger({GL_STENCIL_FUNC, GL_STENCIL_REF, GL_STENCIL_VALUE_MASK,
+                             GL_STENCIL_WRITEMASK, GL_STENCIL_FAIL, GL_STENCIL_PASS_DEPTH_FAIL,
+                             GL_STENCIL_PASS_DEPTH_PASS});
        }},
       {"stencil back",
        [] {
-         std::vector<double> values;
-         for (GLenum name : {GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK,
+         return EachInteger({GL_STENCIL_BACK_FUNC, GL_STENCIL_BACK_REF, GL_STENCIL_BACK_VALUE_MASK,
                              GL_STENCIL_BACK_WRITEMASK, GL_STENCIL_BACK_FAIL,
-                             GL_STENCIL_BACK_PASS_DEPTH_FAIL, GL_STENCIL_BACK_PASS_DEPTH_PASS})
-           values.push_back(Integers(name, 1)[0]);
-         return values;
+                             GL_STENCIL_BACK_PASS_DEPTH_FAIL, GL_STENCIL_BACK_PASS_DEPTH_PASS});
        }},
       {"cull face mode and front face",
        [] {
-         std::vector<double> values = Integers(GL_CULL_FACE_MODE, 1);
-         values.push_back(Integers(GL_FRONT_FACE, 1)[0]);
-         return values;
+         return EachInteger({GL_CULL_FACE_MODE, GL_FRONT_FACE});
        }},
       {"provoking vertex", [] { return Integers(GL_PROVOKING_VERTEX, 1); }},
       {"logic op mode", [] { return Integers(GL_LOGIC_OP_MODE, 1); }},
       {"point size", [] { return Floats(GL_POINT_SIZE, 1); }},
-      {"polygon offset",
-       [] {
-         std::vector<double> values = Floats(GL_POLYGON_OFFSET_FACTOR, 1);
-         values.push_back(Floats(GL_POLYGON_OFFSET_UNITS, 1)[0]);
-         return values;
-       }},
+      {"polygon offset factor", [] { return Floats(GL_POLYGON_OFFSET_FACTOR, 1); }},
+      {"polygon offset units", [] { return Floats(GL_POLYGON_OFFSET_UNITS, 1); }},
       {"primitive restart index", [] { return Integers(GL_PRIMITIVE_RESTART_INDEX, 1); }},
       {"sample mask", [] { return IndexedIntegers(GL_SAMPLE_MASK_VALUE, 0, 1); }},
       {"pack and unpack alignment",
        [] {
-         std::vector<double> values = Integers(GL_PACK_ALIGNMENT, 1);
-         values.push_back(Integers(GL_UNPACK_ALIGNMENT, 1)[0]);
-         return values;
+         return EachInteger({GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT});
        }},
   };
   for (GLuint unit : {0u, 7u, 15u}) {
