@@ -620,4 +620,28 @@ TEST(HostileHostState, EveryItemOfACarefulHostsListComesBack) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A host that deleted its program while it was current: GL deletes it once
+// another program is used, so the frame must not make it current again.
+TEST(HostileHostState, AProgramDeletedWhileCurrentIsNotMadeCurrentAgain) {
+  ASSERT_TRUE(fxtest::UseSharedGLContext());
+  smoke_host::SmokeHost host;
+  ASSERT_TRUE(host.Ready());
+  host.SetInput(
+      smoke_host::FigurePicture(smoke_host::kWidth, smoke_host::kHeight, StandingFigure()));
+  const int instance = host.AddInstance({});
+  ASSERT_GE(instance, 0);
+  const GLuint program = LinkHostProgram();
+  ASSERT_NE(program, 0u);
+  glUseProgram(program);
+  glDeleteProgram(program);
+  ASSERT_TRUE(host.SetTime(instance, kStartTime));
+  EXPECT_EQ(host.Draw(instance), ffgl::kSuccess);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint current = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(glIsProgram(program), GL_FALSE);
+  host.Release();
+}
+
 }  // namespace
