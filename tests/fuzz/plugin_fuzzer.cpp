@@ -132,6 +132,26 @@ struct World {
   GLuint hostBuffer = 0;
 };
 
+// One frame of the resident with debris on, so it holds the debris programs
+// too: an input that switches debris on then finds them in the cache.
+void WarmDebrisPrograms(const hostkit::FfglHost& host, void* resident) {
+  std::string error;
+  hostkit::HostFramebuffer output =
+      hostkit::HostFramebuffer::Create(64, 36, hostkit::HostFramebuffer::Format::kRGBA8, &error);
+  hostkit::HostTexture input = hostkit::HostTexture::CreateRGBA8(hostkit::Image(64, 36));
+  constexpr uint32_t kDebris = 12;
+  constexpr uint32_t kMaterial = 15;
+  host.SetParameter(resident, kDebris, 1.0f);
+  host.SetParameter(resident, kMaterial, 7.0f);  // "Gas Fire"
+  glBindFramebuffer(GL_FRAMEBUFFER, output.Fbo());
+  glViewport(0, 0, 64, 36);
+  if (host.ProcessOpenGL(resident, {input.AsInput()}, output.Fbo()) != ffgl::kSuccess)
+    Fault("the resident's frame with debris was refused: " + error);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  output.Release();
+  input.Release();
+}
+
 World& TheWorld() {
   static World* world = [] {
     auto* made = new World();
@@ -141,6 +161,7 @@ World& TheWorld() {
     made->host = std::make_unique<hostkit::FfglHost>(&plugMain);
     made->resident = made->host->Instantiate(ffgl::Viewport{0, 0, 64, 36});
     if (made->resident == nullptr) Fault("the resident instance was refused");
+    WarmDebrisPrograms(*made->host, made->resident);
     glGenTextures(1, &made->hostTexture);
     glGenSamplers(1, &made->hostSampler);
     glGenBuffers(1, &made->hostBuffer);
