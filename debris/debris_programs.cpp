@@ -80,18 +80,17 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
     compiled = pieces[shape].Compile(texts.pieceVertex[shape], texts.pieceFragment[shape]);
   }
   if (!compiled) {
-    Release();
+    ReleaseCompiled();
     failed = true;
   }
   return compiled;
 }
 
-void DebrisPrograms::Release() {
+void DebrisPrograms::ReleaseCompiled() {
   for (sdk::ShaderProgram* program :
        {&simulation, &atlas, &reach, &bin, &picture, &composite, &shadows})
     program->Release();
   for (sdk::ShaderProgram& program : pieces) program.Release();
-  failed = false;
 }
 
 }  // namespace debris

@@ -52,8 +52,13 @@ struct DebrisPrograms {
 
   // True when all are ready; compiles them unless a failure is remembered.
   bool Ensure(const DebrisProgramTexts& texts = StandardProgramTexts());
+  // The programs go; a remembered failure stays.
+  void ReleaseCompiled();
   // GL teardown: the programs go and the next GL set-up tries again.
-  void Release();
+  void Release() {
+    ReleaseCompiled();
+    failed = false;
+  }
 };
 
 }  // namespace debris

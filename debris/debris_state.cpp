@@ -4,15 +4,18 @@
 
 namespace debris {
 
-bool DebrisState::Exists() const {
+int DebrisState::TexturesMade() const {
+  int made = 0;
   for (const StateSet& set : sets_) {
-    for (const sdk::RenderTarget& stage : set.stages) {
-      if (!stage.Exists()) return false;
-    }
-    if (!set.atlas.Exists()) return false;
+    for (const sdk::RenderTarget& stage : set.stages) made += stage.Exists() ? 1 : 0;
+    made += set.atlas.Exists() ? 1 : 0;
   }
-  return true;
+  return made;
 }
+
+bool DebrisState::Exists() const { return TexturesMade() == kTextureCount; }
+
+bool DebrisState::AnyExists() const { return TexturesMade() > 0; }
 
 bool DebrisState::Create() {
   Release();

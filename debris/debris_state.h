@@ -22,6 +22,7 @@ struct StateSet {
 class DebrisState {
  public:
   bool Exists() const;
+  bool AnyExists() const;
   // Makes both sets, every piece dead and every tile transparent; false, with
   // nothing left behind, when a texture cannot be made. The caller's viewport
   // and framebuffer bindings are kept.
@@ -35,6 +36,9 @@ class DebrisState {
   void Flip() { current_ = 1 - current_; }
 
  private:
+  static constexpr int kTextureCount = 2 * (kStageCount + 1);
+  int TexturesMade() const;
+
   std::array<StateSet, 2> sets_;
   int current_ = 0;
 };

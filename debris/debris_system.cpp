@@ -16,6 +16,7 @@ bool DebrisSystem::Wanted(float material, float amount) {
 }
 
 bool DebrisSystem::Prepare(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
+  idle_.Used();
   if (!programs_.Ensure(*texts_)) return false;
   if (!state_.Exists() && !state_.Create()) return false;
   if (!reach_.Exists() && !reach_.Create(kPieceCount, kReachRows, GL_RGBA32F)) return false;
@@ -60,14 +61,28 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
   RenderPieces(quad, programs_, state_.Current(), reach_, bins_, layers_, material, render);
 }
 
-void DebrisSystem::Release() {
-  programs_.Release();
+void DebrisSystem::Unused(float frameSeconds) {
+  if (!idle_.Unused(frameSeconds)) return;
+  programs_.ReleaseCompiled();  // a failure to compile is still remembered
+  ReleaseTargets();
+}
+
+bool DebrisSystem::HoldsTargets() const {
+  return state_.AnyExists() || reach_.Exists() || bins_.Exists() || layers_.Exists();
+}
+
+void DebrisSystem::ReleaseTargets() {
   state_.Release();
   reach_.Release();
   bins_.Release();
   layers_.Release();
   pictureWidth_ = 0;
   pictureHeight_ = 0;
+}
+
+void DebrisSystem::Release() {
+  programs_.Release();
+  ReleaseTargets();
 }
 
 }  // namespace debris

@@ -1,7 +1,9 @@
 // The framework's debris: 96 pieces flung off the moving subject, simulated,
 // given their look in the atlas and drawn around the effect's picture. Runs
 // after the main pass in every frame in which a material is chosen and
-// `Debris` is above 0.001; off, it costs nothing and its state waits.
+// `Debris` is above 0.001. Off for about a second, it gives its targets and
+// programs back (the pieces go with them) and makes them again when it comes
+// back.
 #pragma once
 
 #include <GL/glew.h>
@@ -14,6 +16,7 @@
 #include "debris/debris_state.h"
 #include "debris/piece_layers.h"
 #include "sdk/fullscreen_quad.h"
+#include "sdk/idle_countdown.h"
 #include "sdk/render_target.h"
 
 namespace debris {
@@ -46,9 +49,18 @@ class DebrisSystem {
   // viewport on the output viewport.
   void Run(const sdk::FullscreenQuad& quad, DebrisFrame frame);
 
+  // A frame without debris, `frameSeconds` long: after about a second of
+  // them the targets and this instance's hold on the programs go (a software
+  // driver keeps megabytes of compiled code per program); debris coming back
+  // compiles and makes them again.
+  void Unused(float frameSeconds);
+
   // GL teardown: programs, textures and the stored size go; the clock, the
   // frame counter and the current set stay.
   void Release();
+
+  // Whether any of its render targets exists.
+  bool HoldsTargets() const;
 
   bool CompileFailed() const { return programs_.failed; }
   const DebrisClock& Clock() const { return clock_; }
@@ -57,6 +69,7 @@ class DebrisSystem {
  private:
   // Picture width / height; 1.7778 while no size is stored.
   float Aspect() const;
+  void ReleaseTargets();
 
   const DebrisProgramTexts* texts_ = &StandardProgramTexts();
   DebrisPrograms programs_;
@@ -67,6 +80,7 @@ class DebrisSystem {
   DebrisClock clock_;
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
+  sdk::IdleCountdown idle_;
 };
 
 }  // namespace debris

@@ -8,8 +8,9 @@ bool PieceLayers::Create(int width, int height) {
   if (Exists()) return false;
   for (sdk::RenderTarget& layer : layers_) {
     // Half float: the layers add up many faint pieces and glow beyond 1, and
-    // stay within half an 8-bit step of a full-float sum at half the memory
-    // (66 MB for the four layers at 1920 x 1080).
+    // stay within 2/255 of full-float layers (the worst pixel of "Gas Fire",
+    // many translucent clouds deep) at half the memory (66 MB for the four
+    // layers at 1920 x 1080).
     if (!layer.Create(width, height, GL_RGBA16F)) {
       Release();
       return false;

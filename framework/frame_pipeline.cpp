@@ -128,6 +128,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   OnMemoryReady();
   const sdk::RenderTarget* debrisPicture = PrepareDebris();
   const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
+  ReleaseUnusedTargets(debrisPicture != nullptr, mainTarget != nullptr && !debrisPicture);
   RunMainPass(mainTarget);
   timing.Next(diagnostics::PassGroup::kBlit);
   if (mainTarget != nullptr && debrisPicture == nullptr) BlitToHost(*mainTarget);
@@ -155,6 +156,16 @@ const sdk::RenderTarget* FXBase::PrepareDebris() {
     return nullptr;
   }
   return debrisOutput_.Acquire(size.width, size.height) ? debrisOutput_.Target() : nullptr;
+}
+
+// What a feature that is off holds goes after about a second without it.
+void FXBase::ReleaseUnusedTargets(bool debrisUsed, bool scaledUsed) {
+  const float frameSeconds = fields_.FrameInterval();
+  if (!debrisUsed) {
+    debris_.Unused(frameSeconds);
+    debrisOutput_.Unused(frameSeconds);
+  }
+  if (!scaledUsed) scaledOutput_.Unused(frameSeconds);
 }
 
 void FXBase::RunDebris(const sdk::RenderTarget& picture) {

@@ -89,6 +89,7 @@ class FXBase : public ffglqs::Effect {
   const sdk::RenderTarget* PrepareDebris();
   const sdk::RenderTarget* ChooseScaledTarget();
   void RunDebris(const sdk::RenderTarget& picture);
+  void ReleaseUnusedTargets(bool debrisUsed, bool scaledUsed);
   void RunMainPass(const sdk::RenderTarget* offscreenTarget);
   fx::MainPassInputs MainInputs() const;
   void BlitToHost(const sdk::RenderTarget& scaledTarget);

@@ -37,6 +37,7 @@ bool Matches(const PoolEntry& entry, int width, int height) {
 }  // namespace
 
 bool PoolReference::Acquire(int width, int height) {
+  idle_.Used();
   if (entry_ != nullptr && context_.Resources()->IsCurrent() && Matches(*entry_, width, height)) {
     return true;
   }
@@ -81,6 +82,10 @@ void PoolReference::Release() {
     }
   }
   context_.Release();
+}
+
+void PoolReference::Unused(float frameSeconds) {
+  if (entry_ != nullptr && idle_.Unused(frameSeconds)) Release();
 }
 
 const sdk::RenderTarget* PoolReference::Target() const {

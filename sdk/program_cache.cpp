@@ -158,6 +158,27 @@ void ReleaseProgram(ProgramLease& lease) {
   lease.entry = nullptr;
 }
 
+std::vector<CachedProgram> CachedPrograms() {
+  std::vector<CachedProgram> programs;
+  GLContextUse context;
+  if (!context.Acquire()) return programs;
+  ProgramCache& cache = context.Resources()->Get<ProgramCache>();
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (const ProgramCacheEntry& entry : cache.entries) {
+      // The key is the three texts, each ended by '\x01'.
+      const std::string_view key = entry.key;
+      const size_t vertexEnd = key.find('\x01');
+      const size_t geometryEnd = key.find('\x01', vertexEnd + 1);
+      programs.push_back({entry.program, std::string(key.substr(0, vertexEnd)),
+                          std::string(key.substr(vertexEnd + 1, geometryEnd - vertexEnd - 1)),
+                          std::string(key.substr(geometryEnd + 1, key.size() - geometryEnd - 2))});
+    }
+  }
+  context.Release();
+  return programs;
+}
+
 size_t ProgramCompileCount() {
   std::lock_guard<std::mutex> lock(cacheMutex);
   return compileCount;

@@ -7,7 +7,9 @@
 #include <GL/glew.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sdk/gl_context_resources.h"
 #include "sdk/uniform_cache.h"
@@ -36,6 +38,18 @@ void ReleaseProgram(ProgramLease& lease);
 // The uniform cache of the leased program, shared by all its users. Only for
 // a lease that holds a program.
 UniformCache& LeasedUniforms(const ProgramLease& lease);
+
+// A program of the current context's cache and the texts it was built from.
+struct CachedProgram {
+  GLuint program = 0;
+  std::string vertexText;
+  std::string geometryText;  // empty: no geometry stage
+  std::string fragmentText;
+};
+
+// Every program the cache holds in the current GL context, for tests that
+// check each program the system builds.
+std::vector<CachedProgram> CachedPrograms();
 
 // Number of programs actually compiled in this process, for tests that check
 // the cache is shared.

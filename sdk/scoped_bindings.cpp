@@ -36,18 +36,28 @@ ScopedHostState::ScopedHostState(GLuint sampler) {
     glBindSampler(static_cast<GLuint>(unit), sampler);
   }
   glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
+  // Blending and colour masks per draw buffer, before the switches go off.
+  GLint maxDrawBuffers = 1;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &maxDrawBuffers);
+  drawBuffers_ =
+      maxDrawBuffers < 1 ? 1 : (maxDrawBuffers > kDrawBuffers ? kDrawBuffers : maxDrawBuffers);
+  for (GLuint i = 0; i < static_cast<GLuint>(drawBuffers_); ++i) {
+    DrawBufferState& state = lastDrawBuffers_[i];
+    state.blend = glIsEnabledi(GL_BLEND, i);
+    glGetIntegeri_v(GL_BLEND_EQUATION_RGB, i, &state.blendEquation[0]);
+    glGetIntegeri_v(GL_BLEND_EQUATION_ALPHA, i, &state.blendEquation[1]);
+    glGetIntegeri_v(GL_BLEND_SRC_RGB, i, &state.blendFunc[0]);
+    glGetIntegeri_v(GL_BLEND_DST_RGB, i, &state.blendFunc[1]);
+    glGetIntegeri_v(GL_BLEND_SRC_ALPHA, i, &state.blendFunc[2]);
+    glGetIntegeri_v(GL_BLEND_DST_ALPHA, i, &state.blendFunc[3]);
+    glGetBooleani_v(GL_COLOR_WRITEMASK, i, state.colorMask);
+  }
   for (int i = 0; i < kSwitches; ++i) {
     lastEnabled_[i] = glIsEnabled(kSwitchedOff[i]);
     glDisable(kSwitchedOff[i]);
   }
-  glGetBooleanv(GL_COLOR_WRITEMASK, lastColorMask_);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glGetIntegerv(GL_BLEND_EQUATION_RGB, &lastBlendEquation_[0]);
-  glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &lastBlendEquation_[1]);
-  glGetIntegerv(GL_BLEND_SRC_RGB, &lastBlendFunc_[0]);
-  glGetIntegerv(GL_BLEND_DST_RGB, &lastBlendFunc_[1]);
-  glGetIntegerv(GL_BLEND_SRC_ALPHA, &lastBlendFunc_[2]);
-  glGetIntegerv(GL_BLEND_DST_ALPHA, &lastBlendFunc_[3]);
+  glGetIntegerv(GL_SCISSOR_BOX, lastScissorBox_);
   // A host drawing wireframe would turn our full-screen passes into lines.
   glGetIntegerv(GL_POLYGON_MODE, lastPolygonMode_);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -67,12 +77,21 @@ ScopedHostState::~ScopedHostState() {
   for (int i = 0; i < kSwitches; ++i) {
     if (lastEnabled_[i]) glEnable(kSwitchedOff[i]);
   }
-  glColorMask(lastColorMask_[0], lastColorMask_[1], lastColorMask_[2], lastColorMask_[3]);
-  glBlendEquationSeparate(static_cast<GLenum>(lastBlendEquation_[0]),
-                          static_cast<GLenum>(lastBlendEquation_[1]));
-  glBlendFuncSeparate(
-      static_cast<GLenum>(lastBlendFunc_[0]), static_cast<GLenum>(lastBlendFunc_[1]),
-      static_cast<GLenum>(lastBlendFunc_[2]), static_cast<GLenum>(lastBlendFunc_[3]));
+  for (GLuint i = 0; i < static_cast<GLuint>(drawBuffers_); ++i) {
+    const DrawBufferState& state = lastDrawBuffers_[i];
+    if (state.blend) {
+      glEnablei(GL_BLEND, i);
+    } else {
+      glDisablei(GL_BLEND, i);
+    }
+    glBlendEquationSeparatei(i, static_cast<GLenum>(state.blendEquation[0]),
+                             static_cast<GLenum>(state.blendEquation[1]));
+    glBlendFuncSeparatei(
+        i, static_cast<GLenum>(state.blendFunc[0]), static_cast<GLenum>(state.blendFunc[1]),
+        static_cast<GLenum>(state.blendFunc[2]), static_cast<GLenum>(state.blendFunc[3]));
+    glColorMaski(i, state.colorMask[0], state.colorMask[1], state.colorMask[2], state.colorMask[3]);
+  }
+  glScissor(lastScissorBox_[0], lastScissorBox_[1], lastScissorBox_[2], lastScissorBox_[3]);
   glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(lastPolygonMode_[0]));
   glPixelStorei(GL_PACK_ALIGNMENT, lastPackAlignment_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, lastUnpackAlignment_);
@@ -86,7 +105,10 @@ ScopedHostState::~ScopedHostState() {
   glActiveTexture(static_cast<GLenum>(lastActiveUnit_));
   glBindVertexArray(static_cast<GLuint>(lastVertexArray_));
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(lastArrayBuffer_));
-  glUseProgram(static_cast<GLuint>(lastProgram_));
+  // A program the host deleted while it was current is gone once another was
+  // used: making it current again would be an error.
+  const GLuint program = static_cast<GLuint>(lastProgram_);
+  glUseProgram(program != 0 && glIsProgram(program) == GL_TRUE ? program : 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(lastDrawFbo_));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastReadFbo_));
 }

@@ -113,23 +113,34 @@ class ScopedStencilTest {
 
 // Everything a host may have set that a frame of ours touches or that would
 // change our picture: program, active unit, the 2D textures and sampler
-// objects on every unit, framebuffers, pixel buffers, viewport, polygon mode,
-// the fixed-function switches our passes need off (blending, scissor, depth,
-// stencil, culling, logic op, rasterizer discard, multisample coverage) with
-// the colour mask on, and the blend function and equation. One guard around a
-// whole host call sets those, binds `sampler` on every unit so host textures
-// are sampled through our own state, and gives the host its state back; so a
-// pass that blends only sets its blending up and switches it off again.
+// objects on every unit, vertex array and array buffer, framebuffers, pixel
+// buffers and alignments, viewport, scissor box, polygon mode, the
+// fixed-function switches our passes need off (blending, scissor, depth,
+// stencil, culling, logic op, rasterizer discard, multisample coverage), and
+// the blending and colour mask of every draw buffer (a host may set them per
+// buffer; our layer passes blend per buffer). One guard around a whole host
+// call sets those, binds `sampler` on every unit so host textures are sampled
+// through our own state, and gives the host its state back; so a pass that
+// blends or scissors only sets that up and switches it off again.
 class ScopedHostState {
  public:
   static constexpr int kUnits = 16;
   static constexpr int kSwitches = 9;
+  // OpenGL 4.1 promises at least this many draw buffers; we use fewer.
+  static constexpr int kDrawBuffers = 8;
   explicit ScopedHostState(GLuint sampler);
   ~ScopedHostState();
   ScopedHostState(const ScopedHostState&) = delete;
   ScopedHostState& operator=(const ScopedHostState&) = delete;
 
  private:
+  struct DrawBufferState {
+    GLboolean blend = GL_FALSE;
+    GLint blendEquation[2] = {GL_FUNC_ADD, GL_FUNC_ADD};      // colour, alpha
+    GLint blendFunc[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};  // colour src, dst; alpha
+    GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  };
+
   GLint lastProgram_ = 0;
   GLint lastActiveUnit_ = GL_TEXTURE0;
   GLint lastTextures_[kUnits] = {};
@@ -143,10 +154,10 @@ class ScopedHostState {
   GLint lastPolygonMode_[2] = {GL_FILL, GL_FILL};
   GLint lastPackAlignment_ = 4;
   GLint lastUnpackAlignment_ = 4;
+  GLint lastScissorBox_[4] = {};
   GLboolean lastEnabled_[kSwitches] = {};
-  GLboolean lastColorMask_[4] = {};
-  GLint lastBlendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};      // colour, alpha
-  GLint lastBlendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};  // colour src, dst; alpha
+  int drawBuffers_ = 1;
+  DrawBufferState lastDrawBuffers_[kDrawBuffers];
   ScopedViewport viewport_;
 };
 

@@ -28,7 +28,6 @@ PieceLook lookOf(int i) {
   ivec2 t = ivec2(i, 0);
   vec4 st1 = texelFetch(s1Tex, t, 0);
   PieceLook k;
-  k.index = i;
   k.life = st1.x;
   k.visible = k.life > 0.0 ? 1.0 : 0.0;
   k.y = r.pos.y;
@@ -54,7 +53,7 @@ PieceLook lookOf(int i) {
     k.squeeze = 1.0 - 1.0 / (1.0 + blurLen);
   }
   float q = max(k.sz, 0.004);
-  k.quantCentre = (floor(r.cp / q) + 0.5) * q;
+  vec2 quantCentre = (floor(r.cp / q) + 0.5) * q;
   k.tile = atlasTileOf(i);
 
   float ang = st1.z + (mFlutW > 0.0 ? 0.7 * sin(mFlutW * age + ph * 1.3) : 0.0);
@@ -62,26 +61,26 @@ PieceLook lookOf(int i) {
   float ct = cos(tilt);
   // Seen edge-on a piece is foreshortened; leaves never thinner than 0.38.
   k.fore = max(abs(ct), SHAPE == 2 ? 0.38 : 0.2);
-  k.ca = cos(ang);
-  k.sa = sin(ang);
+  float ca = cos(ang);
+  float sa = sin(ang);
   k.invFore = 1.0 / k.fore;
   // l = turn(squeeze(P - shapeCentre)) / sz, with the squeeze
   // d - travel * dot(d, travel) * squeeze; a quantised piece is not squeezed.
-  vec2 turnX = vec2(k.ca, k.sa) / k.sz;
-  vec2 turnY = vec2(-k.sa, k.ca) / k.sz;
+  vec2 turnX = vec2(ca, sa) / k.sz;
+  vec2 turnY = vec2(-sa, ca) / k.sz;
   k.shapeCentre = r.cp + k.flutter;
   if (mQuant > 0.5) {
-    k.shapeCentre = k.quantCentre;
+    k.shapeCentre = quantCentre;
     k.toLocalX = turnX;
     k.toLocalY = turnY;
   } else {
     k.toLocalX = turnX - k.travel * (dot(turnX, k.travel) * k.squeeze);
     k.toLocalY = turnY - k.travel * (dot(turnY, k.travel) * k.squeeze);
   }
-  vec3 n = normalize(vec3(k.ca * sin(tilt), k.sa * sin(tilt), ct));
+  vec3 n = normalize(vec3(ca * sin(tilt), sa * sin(tilt), ct));
   k.dif = abs(dot(n, Lk));
   k.backside = ct < 0.0 ? 0.62 : 1.0;
-  k.shine = kWhite * pow(max(dot(reflect(-Lk, n), kViewer), 0.0), 40.0) * 0.8;
+  k.shine = pow(max(dot(reflect(-Lk, n), kViewer), 0.0), 40.0) * 0.8;
   k.nearFloor = exp(-max(k.y - 0.03, 0.0) * 10.0);
 
   k.sides = 3.0 + floor(fract(ph * 0.37) * 3.0);

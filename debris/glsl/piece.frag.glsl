@@ -2,13 +2,14 @@
 // premultiplied "over" into the front or back layer, and `glow` adds into
 // that side's glow (its alpha, the floor shadow's, is left as it is).
 
-flat in PieceLook look;
+flat in vec4 packedLook[kLookVectors];
 layout(location = 0) out vec4 over;
 layout(location = 1) out vec4 glow;
 
 uniform vec2 outputSize;
 
 void main() {
+  PieceLook look = unpackLook(packedLook);
   pixelUV = gl_FragCoord.xy / outputSize;
   P = vec2(pixelUV.x * aspect, pixelUV.y);
   // Fragments that add nothing are discarded: nothing is blended there, and a

@@ -15,11 +15,12 @@ uniform sampler2D reachTex;
 uniform int layerPass;
 uniform vec2 outputSize;
 
-flat out PieceLook look;
+flat out vec4 packedLook[kLookVectors];
 
 void main() {
   int i = gl_InstanceID;
-  look = lookOf(i);
+  PieceLook look = lookOf(i);
+  packedLook = packLook(look);
   vec4 reach = texelFetch(reachTex, ivec2(i, 0), 0);  // centre, ext, shadow half-width
   vec2 lo;
   vec2 hi;

@@ -45,7 +45,7 @@ void addPiece(PieceLook k, inout Layers L) {
   if (length(dp0) > k.ext || k.visible <= 0.0) return;
   vec2 dp = dp0 - k.flutter;
   dp -= k.travel * dot(dp, k.travel) * k.squeeze;
-  if (mQuant > 0.5) dp = P - k.quantCentre;
+  if (mQuant > 0.5) dp = P - k.shapeCentre;  // the grid cell's centre
   float sz = k.sz;
   float ph = k.ph;
 
@@ -129,7 +129,7 @@ void addPiece(PieceLook k, inout Layers L) {
     vec3 col = alb * (0.34 + 0.8 * k.dif) * k.backside + envLight * alb * 0.45 + floorBounce * alb;
     col = mix(col, col * 0.55, thick);
     bool shiny = SHAPE == 1 || SHAPE == 3 || SHAPE == 8;
-    if (shiny) col += k.shine;
+    if (shiny) col += kWhite * k.shine;
     c = vec4(min(col, vec3(1.0)) * c.a, c.a);
   }
   c.rgb *= k.variety;

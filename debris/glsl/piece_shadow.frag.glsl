@@ -2,12 +2,13 @@
 // front, which keeps the largest value. A program of its own, so that
 // neither this pass nor the piece passes run the other's code.
 
-flat in PieceLook look;
+flat in vec4 packedLook[kLookVectors];
 layout(location = 1) out vec4 glow;
 
 uniform vec2 outputSize;
 
 void main() {
+  PieceLook look = unpackLook(packedLook);
   pixelUV = gl_FragCoord.xy / outputSize;
   P = vec2(pixelUV.x * aspect, pixelUV.y);
   Layers L = kNoLayers;

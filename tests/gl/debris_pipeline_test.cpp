@@ -13,6 +13,7 @@
 
 #include "debris/debris_system.h"
 #include "framework/fx_base.h"
+#include "sdk/program_cache.h"
 #include "sdk/scoped_bindings.h"
 #include "tests/gl/fields_test_support.h"
 #include "tests/gl/ruzudazerevo_host_support.h"
@@ -123,7 +124,9 @@ TEST_F(DebrisPipeline, MainPassDrawsIntoTheDebrisTargetAtTheScaledSize) {
 }
 
 // Off ("None", or Debris at or below 0.001) nothing runs and the pieces wait;
-// back on, they continue from their state and the counter from its value.
+// back on within a second, they continue from their state and the counter
+// from its value. Off for about a second, the targets go; back on, they are
+// made again with every piece dead, and the counter goes on.
 TEST_F(DebrisPipeline, DebrisOffKeepsTheStateForWhenItComesBack) {
   SetDebris(kSolidValue, 1.0f);
   for (int i = 0; i < 12; ++i) ASSERT_EQ(Frame(), FF_SUCCESS);
@@ -147,6 +150,24 @@ TEST_F(DebrisPipeline, DebrisOffKeepsTheStateForWhenItComesBack) {
   SetDebris(kSolidValue, 1.0f);
   ASSERT_EQ(Frame(), FF_SUCCESS);
   EXPECT_EQ(Debris().Clock().Frames(), frames + 1);
+
+  SetDebris(0.0f, 1.0f);
+  for (int i = 0; i < 55; ++i) ASSERT_EQ(Frame(), FF_SUCCESS);
+  EXPECT_TRUE(Debris().HoldsTargets()) << "under a second off";
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(Frame(), FF_SUCCESS);
+  EXPECT_FALSE(Debris().HoldsTargets());
+  EXPECT_EQ(Effect().DebrisOutputReference().Target(), nullptr);
+  SetDebris(kSolidValue, 1.0f);
+  ASSERT_EQ(Frame(), FF_SUCCESS);
+  EXPECT_TRUE(Debris().State().Exists());
+  EXPECT_EQ(Debris().Clock().Frames(), frames + 2);
+  int bornBefore = 0;  // pieces alive now that were not born in this frame
+  const std::vector<float> newLives = ReadStage(1);
+  const std::vector<float> spawned = ReadStage(2);
+  for (size_t i = 0; i < newLives.size(); i += 4) {
+    bornBefore += newLives[i] > 0.0f && spawned[i + 2] < 0.5f ? 1 : 0;
+  }
+  EXPECT_EQ(bornBefore, 0) << "the pieces of before went with the targets";
 }
 
 // GL teardown releases the textures and keeps the counters; the next frame
@@ -172,7 +193,13 @@ TEST(DebrisSystem, ACompileFailureSwitchesDebrisOffUntilGLTeardown) {
     EXPECT_FALSE(system.Prepare(kWidth, kHeight, kWidth, kHeight));
     EXPECT_TRUE(system.CompileFailed());
     EXPECT_FALSE(system.State().Exists()) << "nothing is made for debris that cannot run";
+    // Off for a while gives back what it holds, but the failure stays:
+    // nothing is compiled again.
+    system.Unused(2.0f);
   }
+  const size_t compiled = sdk::ProgramCompileCount();
+  EXPECT_FALSE(system.Prepare(kWidth, kHeight, kWidth, kHeight));
+  EXPECT_EQ(sdk::ProgramCompileCount(), compiled);
   system.Release();
   EXPECT_FALSE(system.CompileFailed()) << "the next GL set-up tries again";
   EXPECT_FALSE(system.Prepare(kWidth, kHeight, kWidth, kHeight));

@@ -6,7 +6,6 @@
 // its own.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "tests/gl/shared_gl_context.h"
+#include "tests/memory/heap_bytes.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/host_framebuffer.h"
 #include "tools/hostkit/host_texture.h"
@@ -35,16 +35,6 @@ constexpr int kCyclesPerFrame = 10;
 constexpr long kAllowedGrowthBytes = 1024 * 1024;
 // Names are small integers handed out from 1; the plug-in's stay far below this.
 constexpr GLuint kHighestName = 20000;
-
-// Bytes the process holds from the C allocator, in every arena and in its own
-// mappings, once the driver has finished its queued work (it frees deleted
-// textures only then). Counted at the allocator rather than as resident pages,
-// so the pace at which freed pages leave the process cannot read as growth.
-long AllocatedBytes() {
-  glFinish();
-  const struct mallinfo2 heap = mallinfo2();
-  return static_cast<long>(heap.uordblks + heap.hblkhd);
-}
 
 // Every GL object name of the kinds the plug-in makes that exists now, by
 // kind, as "kind name".
@@ -114,7 +104,7 @@ TEST(InstanceCycles, AThousandInstancesLeaveNoMemoryGrowthAndNoGLNames) {
       }
     }
     ASSERT_TRUE(host.Deinstantiate(instance)) << "cycle " << cycle;
-    readings.push_back(AllocatedBytes());
+    readings.push_back(fxtest::HeapBytes());
   }
   const long firstHalf =
       *std::min_element(readings.begin() + kSettleCycles, readings.begin() + kHalfCycles);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/premultiplied_check.h"
 #include "tools/hostkit/ffgl_host.h"
 #include "tools/hostkit/headless_gl_context.h"
 #include "tools/hostkit/host_framebuffer.h"
@@ -401,21 +402,8 @@ class RandomHost {
   }
 
   bool CheckPicture(const hostkit::FloatImage& picture) {
-    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-      const float* p = &picture.rgba[i];
-      const bool valid = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
-                         std::isfinite(p[3]) && p[3] >= 0.0f && p[3] <= 1.0f && p[0] >= 0.0f &&
-                         p[1] >= 0.0f && p[2] >= 0.0f && p[0] <= p[3] + 1e-6f &&
-                         p[1] <= p[3] + 1e-6f && p[2] <= p[3] + 1e-6f;
-      if (!valid) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "pixel %zu of a %u x %u frame is (%g, %g, %g, %g), not valid premultiplied",
-                      i / 4, picture.width, picture.height, p[0], p[1], p[2], p[3]);
-        return Check(false, text);
-      }
-    }
-    return true;
+    const std::string invalid = fxtest::FirstInvalidPremultiplied(picture, 1e-6f);
+    return Check(invalid.empty(), invalid);
   }
 
   const Options& options_;
