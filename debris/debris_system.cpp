@@ -63,7 +63,6 @@ void DebrisSystem::Run(const sdk::FullscreenQuad& quad, DebrisFrame frame) {
 
 void DebrisSystem::Unused(float frameSeconds) {
   if (!idle_.Unused(frameSeconds)) return;
-  programs_.ReleaseCompiled();  // a failure to compile is still remembered
   ReleaseTargets();
 }
 

@@ -50,9 +50,9 @@ class DebrisSystem {
   void Run(const sdk::FullscreenQuad& quad, DebrisFrame frame);
 
   // A frame without debris, `frameSeconds` long: after about a second of
-  // them the targets and this instance's hold on the programs go (a software
-  // driver keeps megabytes of compiled code per program); debris coming back
-  // compiles and makes them again.
+  // them the targets go; debris coming back makes them again. The programs
+  // stay: compiling them again would stall the show for about a second on a
+  // software driver when a VJ brings debris back.
   void Unused(float frameSeconds);
 
   // GL teardown: programs, textures and the stored size go; the clock, the

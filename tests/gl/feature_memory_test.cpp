@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,17 +67,29 @@ TEST(FeatureMemory, DebrisTargetsGoAboutASecondAfterDebrisGoesOffAndComeBackWith
   ASSERT_TRUE(instance->Frames(kUnderHalfASecond, kSlowFrame));
   EXPECT_GT(instance->HeapHeld() - off, kLayerBytes);
 
+  // Off for over a second: the targets go. The programs stay compiled, so
+  // that debris comes back without a stall; the heap keeps their code.
   ASSERT_TRUE(instance->Frames(kOverASecond - kUnderHalfASecond, kSlowFrame));
-  const long after = instance->HeapHeld();
-  EXPECT_LT(after - off, kNoise) << "debris off holds " << (after - off) << " bytes more";
+  const long offAfterUse = instance->HeapHeld();
+  std::printf("debris off after use %.1f MiB (its compiled programs)\n",
+              static_cast<double>(offAfterUse) / fxtest::kMiB);
   EXPECT_EQ(CountTextures(instance->Textures(), "RGBA16F", kWidth, kHeight), 0);
+  EXPECT_GT(on - offAfterUse, kLayerBytes) << "the layers went";
 
   // Back on: made again, and the frames are valid pictures.
   ASSERT_TRUE(instance->Set("Material", 7.0f));
   ASSERT_TRUE(instance->Frames(3, 1.0 / 60.0));
-  EXPECT_GT(instance->HeapHeld() - off, kLayerBytes);
+  EXPECT_GT(instance->HeapHeld() - offAfterUse, kLayerBytes);
   EXPECT_EQ(CountTextures(instance->Textures(), "RGBA16F", kWidth, kHeight), 4);
   EXPECT_EQ(smoke_host::FirstInvalidPixel(instance->Picture()), "");
+
+  // Off again for over a second: back to the same figure.
+  ASSERT_TRUE(instance->Set("Material", 0.0f));
+  ASSERT_TRUE(instance->Frames(kOverASecond, kSlowFrame));
+  const long after = instance->HeapHeld();
+  EXPECT_LT(std::labs(after - offAfterUse), kNoise)
+      << "debris off holds " << (after - offAfterUse) << " bytes more the second time";
+  EXPECT_EQ(CountTextures(instance->Textures(), "RGBA16F", kWidth, kHeight), 0);
   instance->Release();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
