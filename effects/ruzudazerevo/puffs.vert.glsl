@@ -34,18 +34,25 @@ void main()
                            SMOKE_GATE, SMOKE_SEED );
 #endif
 
+  // Most cells hold no puff: their corners go straight off screen, and the
+  // gates, the carry and the look are worked out only for the others.
+  puffRecord = e;
+  puffShape = vec2( 0.0 );
+  puffTint = vec3( 0.0 );
+  gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
+  if ( e.z < 0.0 ) return;
+  vec2 ou = toUV( emitBirth( cid, e, SMOKE_CELL ) );
   float age = emitGen( gi, Life ).y;
   float a = age / Life;
-  vec2 ou = toUV( emitBirth( cid, e, SMOKE_CELL ) );
-  float gate = e.z >= 0.0 ? emitGate( ou, SMOKE_GATE ) : 0.0;
+  float fade = puffFade( a ) * emitGate( ou, SMOKE_GATE );
+  if ( fade <= 0.0 ) return;
   e.xy += emitCarry( birthBodyVelP( ou ), age );
   float r = puffRadius( Size, a, e.z );
-  float fade = puffFade( a ) * gate;
   puffRecord = e;
   puffShape = vec2( r, fade );
   puffTint = puffColour( e.w, a, SMOKE_SEED );
 
   vec2 corner = vec2( float( gl_VertexID & 1 ), float( gl_VertexID >> 1 ) ) * 2.0 - 1.0;
   vec2 uv = toUV( e.xy + corner * ( PUFF_REACH * r ) );
-  gl_Position = fade > 0.0 ? vec4( uv * 2.0 - 1.0, 0.0, 1.0 ) : vec4( 2.0, 2.0, 0.0, 1.0 );
+  gl_Position = vec4( uv * 2.0 - 1.0, 0.0, 1.0 );
 }

@@ -55,16 +55,17 @@ bool emitUnused( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g )
   return q.x < -3.0 * cs || q.y < -3.0 * cs || q.x > ASPECT() + 3.0 * cs || q.y > 1.0 + 3.0 * cs;
 }
 
-// How much a puff whose birth point is ou is let through by its gates: the
-// subject's mask around 0.5 and, with a gate, the motion history around gateM.
-// Soft bands instead of cut-offs, so a puff whose birth point leaves the
-// subject or stops moving fades out (over about 3 frames at the mask's edge
-// and 14 frames as the motion trail decays at the defaults) instead of
-// vanishing in one frame.
+// How much a puff whose birth point is ou is let through by its gates: none
+// where the subject's mask is below 0.5 or, with a gate, the motion history
+// is below gateM, and all of it a little above each. Soft bands above the
+// thresholds instead of cut-offs, so a puff whose birth point leaves the
+// subject or stops moving fades out (over about 2 frames at the mask's edge
+// and 10 frames as the motion trail decays, at the defaults) instead of
+// vanishing in one frame, and no puff lives where none did before.
 float emitGate( vec2 ou, float gateM )
 {
-  float g = smoothstep( 0.35, 0.65, maskAt( ou ) );
-  if ( gateM > 0.0 ) g *= smoothstep( gateM - 0.1, gateM + 0.1, motionAt( ou ).r );
+  float g = smoothstep( 0.5, 0.8, maskAt( ou ) );
+  if ( gateM > 0.0 ) g *= smoothstep( gateM, gateM + 0.2, motionAt( ou ).r );
   return g;
 }
 

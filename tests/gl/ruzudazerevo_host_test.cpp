@@ -228,11 +228,11 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
     if (smoke_host::CountPuffs(run.pictures[kDefaults][frame]) > 0) lastWithPuffs = frame;
   }
   // The motion history keeps 0.94 per frame: the emitters' gate starts to fade
-  // the puffs when it falls below 0.35, some 17 frames after the last change,
-  // and lets nothing through below 0.15, some 31 frames after it. The puffs
+  // the puffs when it falls below 0.45, some 13 frames after the last change,
+  // and lets nothing through below 0.25, some 23 frames after it. The puffs
   // stay a while, then fade out over those frames instead of going at once.
-  EXPECT_GE(lastWithPuffs, kWalkFrames + 15);
-  EXPECT_LE(lastWithPuffs, kWalkFrames + 31);
+  EXPECT_GE(lastWithPuffs, kWalkFrames + 10);
+  EXPECT_LE(lastWithPuffs, kWalkFrames + 23);
   const auto smokeAt = [&](int frame) {
     const hostkit::FloatImage& picture = run.pictures[kDefaults][frame];
     const hostkit::Image& input = run.inputs[frame];

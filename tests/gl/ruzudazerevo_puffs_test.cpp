@@ -58,7 +58,7 @@ void main()
     float age = emitGen( gi, Life ).y;
     float a = age / Life;
     vec2 ou = toUV( ( cid + 0.2 + 0.6 * e.zw ) * SMOKE_CELL );
-    float gate = smoothstep( 0.35, 0.65, maskAt( ou ) ) * smoothstep( 0.15, 0.35, motionAt( ou ).r );
+    float gate = smoothstep( 0.5, 0.8, maskAt( ou ) ) * smoothstep( 0.25, 0.45, motionAt( ou ).r );
     vec2 v = 1.6 * birthVel[gi];
     e.xy += vec2( v.x * ASPECT(), v.y ) * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) );
     float r = Size * ( 1.0 - 0.45 * a ) * ( 0.6 + 0.8 * e.z );
@@ -404,10 +404,10 @@ TEST_F(SmokePuffsTest, GatesFadeAPuffInsteadOfCuttingIt) {
     float share;       // of the fully open gates' coverage
   };
   const Case cases[] = {{"open", 1.0f, 1.0f, 1.0f},
-                        {"mask half way", 0.5f, 1.0f, 0.5f},
-                        {"motion half way", 1.0f, 0.25f, 0.5f},
-                        {"mask at the band's end", 0.35f, 1.0f, 0.0f},
-                        {"motion at the band's end", 1.0f, 0.15f, 0.0f}};
+                        {"mask half way", 0.65f, 1.0f, 0.5f},
+                        {"motion half way", 1.0f, 0.35f, 0.5f},
+                        {"mask at the threshold", 0.5f, 1.0f, 0.0f},
+                        {"motion at the threshold", 1.0f, 0.25f, 0.0f}};
   float open = 0.0f;
   for (const Case& c : cases) {
     SetInput(1, 1, {c.inputAlpha, c.inputAlpha, c.inputAlpha, c.inputAlpha});

@@ -124,9 +124,9 @@ inline CellResult Cell(V2 cid, int gi, const Inputs& in) {
   const V2 ou{org.x / in.aspect, org.y};
   const V2 jh = Hash22(cid * 1.7f + ga.gen + kSeed);
   if (h.z > in.amount || in.amount <= 0.0f) return {Verdict::kDensity, kNoPuff, h, ou, jh, ga.age};
-  // The gates' soft bands let nothing through at or below their lower ends.
-  if (in.mask(ou) <= 0.35f) return {Verdict::kMask, kNoPuff, h, ou, jh, ga.age};
-  if (in.motion(ou) <= kGate - 0.1f) return {Verdict::kMotion, kNoPuff, h, ou, jh, ga.age};
+  // The gates' soft bands let nothing through at or below their thresholds.
+  if (in.mask(ou) <= 0.5f) return {Verdict::kMask, kNoPuff, h, ou, jh, ga.age};
+  if (in.motion(ou) <= kGate) return {Verdict::kMotion, kNoPuff, h, ou, jh, ga.age};
   const V2 jv = (jh - 0.5f) * (0.35f * in.spread);
   const V2 pos = org + Drift(ga.age, in) + jv * ga.age;
   return {Verdict::kLive, {pos.x, pos.y, h.x, h.y}, h, ou, jh, ga.age};
