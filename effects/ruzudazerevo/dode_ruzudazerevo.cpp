@@ -13,7 +13,6 @@ constexpr bool kMake3D = true;
 constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
 constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
 
-
 }  // namespace
 
 DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
