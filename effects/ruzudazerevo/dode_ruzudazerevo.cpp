@@ -55,10 +55,13 @@ DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
 
 FFResult DODE_Ruzudazerevo::Init() {
   if (FXBase::Init() != FF_SUCCESS) return FF_FAIL;
-  const bool ready = birthVelocities_.Initialise() &&
-                     smoke_.Initialise(BuildStageProgram(ruzudazerevo::PuffVertexCode()),
-                                       BuildStageProgram(ruzudazerevo::PuffFragmentCode()),
-                                       BuildStageProgram(ruzudazerevo::PuffTableVertexCode()));
+  using ruzudazerevo::PuffCells;
+  const bool ready =
+      birthVelocities_.Initialise() &&
+      smoke_.Initialise({BuildStageProgram(ruzudazerevo::PuffVertexCode()),
+                         BuildStageProgram(ruzudazerevo::PuffFragmentCode()),
+                         BuildStageProgram(ruzudazerevo::PuffCellsCode(PuffCells::kInPlace)),
+                         BuildStageProgram(ruzudazerevo::PuffCellsCode(PuffCells::kFromTable))});
   return ready ? FF_SUCCESS : FF_FAIL;
 }
 
@@ -103,7 +106,7 @@ void DODE_Ruzudazerevo::OnMemoryReady() {
   for (int generation = 0; generation < ruzudazerevo::kGenerations; ++generation) {
     inputs.birthVelocity[generation] = birthVelocities_.Texture(generation);
   }
-  smokeDrawn_ = smoke_.Draw(size, inputs, [&](sdk::ShaderProgram& program) {
+  smokeDrawn_ = smoke_.Draw(*frame.quad, size, inputs, [&](sdk::ShaderProgram& program) {
     SendDefaultUniforms(program);
     SendParams(program);
     program.Set("resolution", static_cast<float>(size.width), static_cast<float>(size.height));

@@ -17,27 +17,41 @@ std::string SmokeConstants() {
   return text;
 }
 
-std::string PuffStageCode(std::string_view entry) {
+namespace {
+
+// The puff functions' text, with the table's define in front for a stage that
+// reads every record from the table.
+std::string PuffFunctions(PuffCells cells) {
   std::string code = SmokeConstants();
+  if (cells == PuffCells::kFromTable) code += "#define EMIT_TABLE_READY 1\n";
   code += ruzudazerevo_glsl::smoke_puffs_glsl;
+  return code;
+}
+
+std::string PuffCellsStageCode(PuffCells cells, std::string_view entry) {
+  std::string code = PuffFunctions(cells);
   code += entry;
   return fx::BuildEffectStageCode(code);
 }
 
+}  // namespace
+
+std::string PuffStageCode(std::string_view entry) {
+  return PuffCellsStageCode(PuffCells::kInPlace, entry);
+}
+
 std::string SmokeEffectCode() {
   std::string code(ruzudazerevo_glsl::dode_helpers_glsl);
-  code += SmokeConstants();
-  code += ruzudazerevo_glsl::smoke_puffs_glsl;
+  code += PuffFunctions(PuffCells::kInPlace);
   code += ruzudazerevo_glsl::smoke_glsl;
   return code;
 }
 
-std::string PuffVertexCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_vert_glsl); }
-
-std::string PuffTableVertexCode() {
-  return PuffStageCode(std::string("#define EMIT_TABLE_READY 1\n") +
-                       std::string(ruzudazerevo_glsl::puffs_vert_glsl));
+std::string PuffCellsCode(PuffCells cells) {
+  return PuffCellsStageCode(cells, ruzudazerevo_glsl::puff_cells_frag_glsl);
 }
+
+std::string PuffVertexCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_vert_glsl); }
 
 std::string PuffFragmentCode() { return PuffStageCode(ruzudazerevo_glsl::puffs_frag_glsl); }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "effects/ruzudazerevo/emitter_table.h"
+#include "sdk/fragment_program.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
 
@@ -33,72 +34,114 @@ class ScopedPuffBlending {
   GLint lastVertexArray_ = 0;
 };
 
+// Makes target width x height anew unless it already is; false when it
+// cannot be made.
+bool EnsureTarget(sdk::RenderTarget& target, int width, int height) {
+  if (target.Exists() && target.Width() == width && target.Height() == height) return true;
+  target.Release();
+  return target.Create(width, height, GL_RGBA32F);
+}
+
 }  // namespace
 
-bool SmokeLayer::Initialise(std::string_view vertexText, std::string_view fragmentText,
-                            std::string tableVertexText) {
-  if (!program_.Compile(vertexText, fragmentText)) return false;
-  fragmentText_ = fragmentText;
-  tableVertexText_ = std::move(tableVertexText);
+bool SmokeLayer::Initialise(PuffPassTexts texts) {
+  if (!quads_.Compile(texts.vertex, texts.fragment) ||
+      !cellsInPlace_.Compile(sdk::kEffectVertexShader, texts.cellsInPlace)) {
+    return false;
+  }
+  cellsFromTableText_ = std::move(texts.cellsFromTable);
   if (vertexArray_ == 0) glGenVertexArrays(1, &vertexArray_);
   return vertexArray_ != 0;
 }
 
 void SmokeLayer::Release() {
-  program_.Release();
-  tableProgram_.Release();
-  tableProgramFailed_ = false;
+  quads_.Release();
+  cellsInPlace_.Release();
+  cellsFromTable_.Release();
+  cellsFromTableFailed_ = false;
   if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
   vertexArray_ = 0;
+  // The framebuffer that draws into shapes_ goes first.
+  cells_.Release();
+  shapes_.Release();
   layer_.Release();
 }
 
-sdk::ShaderProgram& SmokeLayer::ProgramFor(bool withTable, int columns, int rows) {
+sdk::ShaderProgram& SmokeLayer::CellProgramFor(bool withTable, int columns, int rows) {
   if (!withTable || columns > kEmitterTileWidth || rows > kEmitterTileHeight ||
-      tableProgramFailed_) {
-    return program_;
+      cellsFromTableFailed_) {
+    return cellsInPlace_;
   }
-  if (!tableProgram_.IsReady()) {
-    tableProgramFailed_ = !tableProgram_.Compile(tableVertexText_, fragmentText_);
-    if (tableProgramFailed_) return program_;
+  if (!cellsFromTable_.IsReady()) {
+    cellsFromTableFailed_ = !cellsFromTable_.Compile(sdk::kEffectVertexShader, cellsFromTableText_);
+    if (cellsFromTableFailed_) return cellsInPlace_;
   }
-  return tableProgram_;
+  return cellsFromTable_;
 }
 
-bool SmokeLayer::Draw(fields::Size size, const PuffInputs& inputs,
-                      const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
-  if (!program_.IsReady() || vertexArray_ == 0 || size.IsEmpty()) return false;
-  if (layer_.Width() != size.width || layer_.Height() != size.height || !layer_.Exists()) {
-    layer_.Release();
-    if (!layer_.Create(size.width, size.height, GL_RGBA32F)) return false;
+bool SmokeLayer::EnsureCellTargets(int width, int height) {
+  if (cells_.Exists() && cells_.Width() == width && cells_.Height() == height && shapes_.Exists()) {
+    return true;
   }
-  sdk::ClearTarget(layer_);
+  cells_.Release();
+  if (EnsureTarget(shapes_, width, height) && EnsureTarget(cells_, width, height) &&
+      sdk::AttachExtraOutputs(cells_, {shapes_.TextureId()})) {
+    return true;
+  }
+  cells_.Release();
+  shapes_.Release();
+  return false;
+}
 
+bool SmokeLayer::Draw(const sdk::FullscreenQuad& quad, fields::Size size, const PuffInputs& inputs,
+                      const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
+  if (!quads_.IsReady() || vertexArray_ == 0 || size.IsEmpty()) return false;
   const PuffGrid grid = PuffGridFor(size);
-  sdk::ShaderProgram& program = ProgramFor(inputs.table != 0, grid.columns, grid.rows);
-  using namespace puff_units;
+  if (!EnsureTarget(layer_, size.width, size.height) ||
+      !EnsureCellTargets(kGenerations * grid.columns, grid.rows)) {
+    return false;
+  }
+  const auto setGridUniforms = [&](sdk::ShaderProgram& program) {
+    setUniforms(program);
+    glUniform2i(program.Location("puffGrid"), grid.columns, grid.rows);
+  };
+  DrawCells(quad, grid, inputs, setGridUniforms);
+  DrawQuads(grid, setGridUniforms);
+  return true;
+}
+
+void SmokeLayer::DrawCells(const sdk::FullscreenQuad& quad, const PuffGrid& grid,
+                           const PuffInputs& inputs,
+                           const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
+  using namespace cell_units;
   const std::array<sdk::PassInput, 5> bound = {
       fx::Input(kInput, inputs.input), fx::Input(kMaskField, inputs.maskField),
       fx::Input(kMotionField, inputs.motionField), fx::Input(kTable, inputs.table),
       fx::Input(kBirthVelocity, inputs.birthVelocity[0])};
-  sdk::DrawTargetPass(
-      program, layer_, bound,
-      [&](sdk::ShaderProgram& p) {
-        setUniforms(p);
-        glUniform2i(p.Location("puffGrid"), grid.columns, grid.rows);
-      },
-      [&](sdk::ShaderProgram& p) {
-        ScopedPuffBlending blending(vertexArray_);
-        for (int generation = 0; generation < kGenerations; ++generation) {
-          {
-            sdk::ScopedActiveTextureUnit unit(kBirthVelocity.unit);
-            glBindTexture(GL_TEXTURE_2D, inputs.birthVelocity[generation]);
-          }
-          p.Set("puffGeneration", generation);
-          glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, grid.columns * grid.rows);
-        }
-      });
-  return true;
+  sdk::DrawTargetPass(CellProgramFor(inputs.table != 0, grid.columns, grid.rows), cells_, bound,
+                      setUniforms, [&](sdk::ShaderProgram& program) {
+                        for (int generation = 0; generation < kGenerations; ++generation) {
+                          {
+                            sdk::ScopedActiveTextureUnit unit(kBirthVelocity.unit);
+                            glBindTexture(GL_TEXTURE_2D, inputs.birthVelocity[generation]);
+                          }
+                          program.Set("puffGeneration", generation);
+                          glViewport(generation * grid.columns, 0, grid.columns, grid.rows);
+                          quad.Draw();
+                        }
+                      });
+}
+
+void SmokeLayer::DrawQuads(const PuffGrid& grid,
+                           const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
+  sdk::ClearTarget(layer_);
+  using namespace quad_units;
+  const std::array<sdk::PassInput, 2> bound = {fx::Input(kCells, cells_.TextureId()),
+                                               fx::Input(kShapes, shapes_.TextureId())};
+  sdk::DrawTargetPass(quads_, layer_, bound, setUniforms, [&](sdk::ShaderProgram&) {
+    ScopedPuffBlending blending(vertexArray_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * grid.columns * grid.rows);
+  });
 }
 
 }  // namespace ruzudazerevo

@@ -3,9 +3,10 @@
 // what is kept between frames is the body's velocity at each generation's
 // birth, which carries its puffs. The pre pass writes one puff per cell into a
 // table of six tiles (tile = layer * 3 + gi, three across, two up); the puff
-// pass draws each of them as one quad into the smoke layer, which the main
-// pass lays over the dimmed input. EMIT_TILE_W, EMIT_TILE_H and SMOKE_CELL
-// come from the C++ side, which sizes the table and the puff grid with them.
+// pass works out each cell's puff once (the cell pass), then draws each puff
+// as one quad into the smoke layer, which the main pass lays over the dimmed
+// input. EMIT_TILE_W, EMIT_TILE_H and SMOKE_CELL come from the C++ side, which
+// sizes the table and the puff grid with them.
 
 const vec3 PS[6] = vec3[6]( vec3( 0.965, 0.229, 0.767 ), vec3( 0.626, 0.389, 0.327 ),
                             vec3( 1.000, 0.547, 0.395 ), vec3( 0.355, 0.471, 0.827 ),
@@ -93,14 +94,16 @@ vec4 emitCell( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g, float ji
   return vec4( org + emitDrift( age, v0, g ) + jv * age, h.x, h.y );
 }
 
-// The body's velocity (uv per second) at each point when this draw's
+// The body's velocity (uv per second) at each point when the drawn
 // generation was born: the physics field as it was then, kept for the
 // generation's whole life, so a puff is carried by one calm velocity instead
 // of the measurement's frame-to-frame noise.
 uniform sampler2D puffBirthVelocity;
 
-// The same in P units per second, with the gain of bodyVelP.
-vec2 birthBodyVelP( vec2 p )
+// The same in P units per second, with the gain of bodyVelP. The effect moves
+// its puffs with the body itself, and names the body's velocity in its code,
+// so the framework does not also displace the whole picture.
+vec2 bodyVelAtBirthP( vec2 p )
 {
   vec2 v = 1.6 * textureLod( puffBirthVelocity, clamp( p, 0.0, 1.0 ), 0.0 ).rg;
   return vec2( v.x * ASPECT(), v.y );
@@ -115,6 +118,31 @@ vec4 emitTableAt( int layer, int gi, ivec2 tc )
 {
   int t = layer * 3 + gi;
   return texelFetch( preTex, ivec2( ( t % 3 ) * EMIT_TILE_W + tc.x, ( t / 3 ) * EMIT_TILE_H + tc.y ), 0 );
+}
+
+// Cell tc of generation gi's tile, counted from the table's origin.
+vec2 puffCellId( int gi, ivec2 tc )
+{
+  return vec2( tc ) + emitOrigin( gi, SMOKE_CELL, Life, smokeStartVel(), smokeAccel() );
+}
+
+// The puff record of cell tc of generation gi's tile: read from this frame's
+// table, or, in the variant built without EMIT_TABLE_READY (for frames whose
+// table is not this frame's or does not cover the picture), worked out in
+// place the way the pre pass works it out.
+vec4 puffCellRecord( int gi, ivec2 tc )
+{
+#ifdef EMIT_TABLE_READY
+  return emitTableAt( 0, gi, tc );
+#else
+  vec2 v0 = smokeStartVel();
+  vec2 g = smokeAccel();
+  vec2 cid = puffCellId( gi, tc );
+  return emitUnused( cid, gi, SMOKE_CELL, Life, v0, g )
+             ? NO_PUFF
+             : emitCell( cid, gi, SMOKE_CELL, Life, v0, g, 0.35 * Spread, Amount, vec2( 0.0 ),
+                         SMOKE_GATE, SMOKE_SEED );
+#endif
 }
 
 // Beyond 2.2 radii a puff's blob adds less than 1e-6: nothing is drawn there.

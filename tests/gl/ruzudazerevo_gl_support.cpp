@@ -27,10 +27,15 @@ std::string MainProgramText() { return Effect().MainFragmentProgram(); }
 
 std::string PreProgramText() { return Effect().BuildFragmentProgram(Effect().Options().preSource); }
 
+std::string PuffCellsText(ruzudazerevo::PuffCells cells) {
+  return Effect().BuildStageProgram(ruzudazerevo::PuffCellsCode(cells));
+}
+
 std::string PuffVertexText() { return Effect().BuildStageProgram(ruzudazerevo::PuffVertexCode()); }
 
-std::string PuffTableVertexText() {
-  return Effect().BuildStageProgram(ruzudazerevo::PuffTableVertexCode());
+ruzudazerevo::PuffPassTexts PuffPassTexts() {
+  return {PuffVertexText(), PuffFragmentText(), PuffCellsText(ruzudazerevo::PuffCells::kInPlace),
+          PuffCellsText(ruzudazerevo::PuffCells::kFromTable)};
 }
 
 std::string PuffFragmentText() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/ruzudazerevo/smoke_code.h"
+#include "effects/ruzudazerevo/smoke_layer.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/shader_program.h"
 
@@ -19,10 +21,12 @@ namespace ruzudazerevo_test {
 // as BuildEffect assembled them for the effect.
 std::string MainProgramText();
 std::string PreProgramText();
-// Complete texts of the puff program's two stages, as the effect compiles them.
+// Complete texts of the puff pass's stages, as the effect compiles them: the
+// cell pass's fragment stage and the puff quads' two stages.
+std::string PuffCellsText(ruzudazerevo::PuffCells cells);
 std::string PuffVertexText();
-std::string PuffTableVertexText();
 std::string PuffFragmentText();
+ruzudazerevo::PuffPassTexts PuffPassTexts();
 // A fragment stage of a test's own program: the SDK's fragment headers, the
 // library and the puff functions in front of code, which brings its own main.
 std::string PuffStageText(const std::string& code);

@@ -27,6 +27,10 @@ const ProgramCase kPrograms[] = {
     {"main", EffectVertexText, ruzudazerevo_test::MainProgramText},
     {"pre", EffectVertexText, ruzudazerevo_test::PreProgramText},
     {"puffs", ruzudazerevo_test::PuffVertexText, ruzudazerevo_test::PuffFragmentText},
+    {"puff_cells", EffectVertexText,
+     [] { return ruzudazerevo_test::PuffCellsText(ruzudazerevo::PuffCells::kInPlace); }},
+    {"puff_cells_from_table", EffectVertexText,
+     [] { return ruzudazerevo_test::PuffCellsText(ruzudazerevo::PuffCells::kFromTable); }},
 };
 
 class SmokeProgramTest : public ::testing::TestWithParam<ProgramCase> {};

@@ -15,6 +15,7 @@
 #include "effects/ruzudazerevo/smoke_layer.h"
 #include "framework/texture_units.h"
 #include "sdk/fragment_program.h"
+#include "sdk/fullscreen_quad.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/picture_check.h"
@@ -153,9 +154,8 @@ class SmokePuffsTest : public ::testing::Test {
     ASSERT_TRUE(main_.Compile(sdk::kEffectVertexShader, ruzudazerevo_test::MainProgramText()));
     ASSERT_TRUE(gather_.Compile(sdk::kEffectVertexShader,
                                 ruzudazerevo_test::PuffStageText(kGatherEveryCell)));
-    ASSERT_TRUE(smoke_.Initialise(ruzudazerevo_test::PuffVertexText(),
-                                  ruzudazerevo_test::PuffFragmentText(),
-                                  ruzudazerevo_test::PuffTableVertexText()));
+    ASSERT_TRUE(quad_.Initialise());
+    ASSERT_TRUE(smoke_.Initialise(ruzudazerevo_test::PuffPassTexts()));
     maskField_ = MakeFloatTexture(1, 1, {1.0f, 0.0f, 0.0f, 0.5f});
     SetMotionHistory(1.0f);  // above the gate everywhere: the mask decides
     SetBirthVelocities({{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}});
@@ -164,6 +164,7 @@ class SmokePuffsTest : public ::testing::Test {
   void TearDown() override {
     glDeleteTextures(static_cast<GLsizei>(Textures().size()), Textures().data());
     smoke_.Release();
+    quad_.Release();
     pre_.Release();
     main_.Release();
     gather_.Release();
@@ -222,9 +223,9 @@ class SmokePuffsTest : public ::testing::Test {
     inputs.motionField = motion_;
     inputs.table = table;
     inputs.birthVelocity = {birth_[0], birth_[1], birth_[2]};
-    const bool drawn = smoke.Draw({u.width, u.height}, inputs, [&](sdk::ShaderProgram& program) {
-      ruzudazerevo_test::SetSmokeUniforms(program, u);
-    });
+    const bool drawn = smoke.Draw(
+        quad_, {u.width, u.height}, inputs,
+        [&](sdk::ShaderProgram& program) { ruzudazerevo_test::SetSmokeUniforms(program, u); });
     EXPECT_TRUE(drawn);
     return ReadTexture(smoke.Texture(), u.width, u.height);
   }
@@ -282,6 +283,7 @@ class SmokePuffsTest : public ::testing::Test {
   sdk::ShaderProgram pre_;
   sdk::ShaderProgram main_;
   sdk::ShaderProgram gather_;
+  sdk::FullscreenQuad quad_;
   ruzudazerevo::SmokeLayer smoke_;
   GLuint input_ = 0, maskField_ = 0, motion_ = 0;
   GLuint birth_[3] = {0, 0, 0};
@@ -358,8 +360,9 @@ TEST_F(SmokePuffsTest, WithoutTableTheLayerIsTheSame) {
             1e-3f);
 
   ruzudazerevo::SmokeLayer broken;
-  ASSERT_TRUE(broken.Initialise(ruzudazerevo_test::PuffVertexText(),
-                                ruzudazerevo_test::PuffFragmentText(), "not a vertex stage"));
+  ruzudazerevo::PuffPassTexts brokenTexts = ruzudazerevo_test::PuffPassTexts();
+  brokenTexts.cellsFromTable = "not a fragment stage";
+  ASSERT_TRUE(broken.Initialise(brokenTexts));
   EXPECT_TRUE(DrawLayerWith(broken, u, table) == inPlace);
   broken.Release();
   glDeleteTextures(1, &table);
