@@ -12,10 +12,16 @@ namespace {
 
 constexpr uint32_t kWidth = 480;
 constexpr uint32_t kHeight = 270;
-// The frames measured: those between 1/3 s and 2/3 s of the scene, once the
-// figure moves and its smoke has been born.
-constexpr double kFirstSecond = 1.0 / 3.0;
-constexpr double kLastSecond = 2.0 / 3.0;
+// The windows of the scene whose frames are measured: 1/3 s to 2/3 s, once
+// the figure moves and its smoke has been born; and 2 s to 2.5 s, once every
+// generation on screen was born while the figure walked (before, a
+// generation's birth velocity may still be the standing start's).
+struct Window {
+  double firstSecond;
+  double lastSecond;
+};
+constexpr Window kEarly{1.0 / 3.0, 2.0 / 3.0};
+constexpr Window kLate{2.0, 2.5};
 constexpr double kRates[] = {30.0, 60.0, 120.0};
 // The smoke's extent is measured later, once generations born while the
 // figure walks carry their puffs.
@@ -78,6 +84,27 @@ std::vector<float> SmokeOf(const std::vector<float>& withSmoke, const std::vecto
   return smoke;
 }
 
+uint32_t FrameAt(double seconds, double fps) {
+  return static_cast<uint32_t>(std::lround(seconds * fps));
+}
+
+// The window's median overlaps, from the alphas of the frames with smoke and
+// without; both hold the window's frames and 1/30 s beyond.
+SmokeOverlaps OverlapsIn(const Window& window, double fps,
+                         const std::vector<std::vector<float>>& alphas,
+                         const std::vector<std::vector<float>>& plain) {
+  const uint32_t apart = FrameAt(1.0 / 30.0, fps);
+  std::vector<double> next;
+  std::vector<double> thirtieth;
+  for (uint32_t frame = FrameAt(window.firstSecond, fps); frame <= FrameAt(window.lastSecond, fps);
+       ++frame) {
+    const std::vector<float> smoke = SmokeOf(alphas[frame], plain[frame]);
+    next.push_back(SmokeOverlap(smoke, SmokeOf(alphas[frame + 1], plain[frame + 1])));
+    thirtieth.push_back(SmokeOverlap(smoke, SmokeOf(alphas[frame + apart], plain[frame + apart])));
+  }
+  return {Median(next), Median(thirtieth)};
+}
+
 struct Extent {
   double area = 0.0;
   double spread = 0.0;
@@ -130,13 +157,11 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
 #endif
   }
   for (const double fps : kRates) {
-    const uint32_t first = static_cast<uint32_t>(std::lround(kFirstSecond * fps));
-    const uint32_t last = static_cast<uint32_t>(std::lround(kLastSecond * fps));
-    const uint32_t apart = static_cast<uint32_t>(std::lround(fps / 30.0));
-    const uint32_t extentFirst = static_cast<uint32_t>(std::lround(kExtentFirstSecond * fps));
-    const uint32_t extentLast = static_cast<uint32_t>(std::lround(kExtentLastSecond * fps));
+    const uint32_t extentFirst = FrameAt(kExtentFirstSecond, fps);
+    const uint32_t extentLast = FrameAt(kExtentLastSecond, fps);
     const bool withExtent = fps == kExtentRate;
-    const uint32_t frames = withExtent ? extentLast + 1 : last + apart + 1;
+    const uint32_t frames = std::max(FrameAt(kLate.lastSecond, fps) + FrameAt(1.0 / 30.0, fps) + 1,
+                                     withExtent ? extentLast + 1 : 0u);
     std::vector<std::vector<float>> plain;
     if (!RenderAlphas(options, WithSetting(options.settings, "Amount", "0"), fps, frames, &plain,
                       error)) {
@@ -148,15 +173,8 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
                         fps, frames, &alphas, error)) {
         return false;
       }
-      std::vector<double> next;
-      std::vector<double> thirtieth;
-      for (uint32_t frame = first; frame <= last; ++frame) {
-        const std::vector<float> smoke = SmokeOf(alphas[frame], plain[frame]);
-        next.push_back(SmokeOverlap(smoke, SmokeOf(alphas[frame + 1], plain[frame + 1])));
-        thirtieth.push_back(
-            SmokeOverlap(smoke, SmokeOf(alphas[frame + apart], plain[frame + apart])));
-      }
-      CoherenceRow row{fps, inertia, Median(next), Median(thirtieth)};
+      CoherenceRow row{fps, inertia, OverlapsIn(kEarly, fps, alphas, plain),
+                       OverlapsIn(kLate, fps, alphas, plain)};
       if (withExtent) {
         const uint32_t width = options.width.value_or(kWidth);
         const uint32_t height = options.height.value_or(kHeight);
@@ -177,12 +195,15 @@ void PrintCoherence(const std::vector<CoherenceRow>& rows, uint32_t width, uint3
                     std::FILE* out) {
   std::fprintf(out,
                "Smoke kept from frame to frame: the built-in scene at %ux%u under FX_DEMO_CLOCK,\n"
-               "median overlap of frames between %.2f s and %.2f s (1 = the same smoke)\n",
-               width, height, kFirstSecond, kLastSecond);
-  std::fprintf(out, "%6s %8s %12s %14s\n", "fps", "Inertia", "next frame", "1/30 s apart");
+               "median overlap of the frames in each window (1 = the same smoke)\n",
+               width, height);
+  std::fprintf(out, "%16s%9.2f s to %.2f s%12.1f s to %.1f s\n", "", kEarly.firstSecond,
+               kEarly.lastSecond, kLate.firstSecond, kLate.lastSecond);
+  std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", "next frame", "1/30 s apart",
+               "next frame", "1/30 s apart");
   for (const CoherenceRow& row : rows) {
-    std::fprintf(out, "%6.0f %8.1f %12.3f %14.3f\n", row.fps, row.inertia, row.nextFrame,
-                 row.thirtieth);
+    std::fprintf(out, "%6.0f %8.1f %12.3f %14.3f %12.3f %14.3f\n", row.fps, row.inertia,
+                 row.early.nextFrame, row.early.thirtieth, row.late.nextFrame, row.late.thirtieth);
   }
   std::fprintf(out,
                "The smoke's extent at %.0f fps, mean over %.1f s to %.1f s: the share of the "

@@ -13,11 +13,20 @@
 
 namespace fxrender {
 
+// Median overlaps of the smoke of the frames in one window of the scene.
+struct SmokeOverlaps {
+  double nextFrame = 0.0;  // with the next frame
+  double thirtieth = 0.0;  // with the frame 1/30 s later
+};
+
 struct CoherenceRow {
   double fps = 0.0;
   float inertia = 0.0f;
-  double nextFrame = 0.0;  // median overlap of consecutive frames
-  double thirtieth = 0.0;  // median overlap of frames 1/30 s apart
+  // Between 1/3 and 2/3 s, the figure's first steps; and between 2 and 2.5 s,
+  // when every generation on screen was born while the figure walked, so
+  // Inertia carries its puffs.
+  SmokeOverlaps early;
+  SmokeOverlaps late;
   // At 30 fps only, the mean over 1.5 .. 3 s of the share of the picture the
   // smoke covers (above 0.02) and of its spread: the smoke-weighted standard
   // deviation of its position, in picture heights.
