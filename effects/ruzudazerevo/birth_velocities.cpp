@@ -24,14 +24,13 @@ void BirthVelocities::Update(const sdk::FullscreenQuad& quad, GLuint physicsFiel
     sdk::RenderTarget& target = targets_[generation];
     if (target.Width() != fieldSize.width || target.Height() != fieldSize.height) {
       target.Release();
-      held_[generation] = false;
+      held_[generation].reset();
       if (!target.Create(fieldSize.width, fieldSize.height, GL_RGBA16F)) continue;
     }
-    if (held_[generation] && counters_[generation] == counters[generation]) continue;
+    if (held_[generation] == counters[generation]) continue;
     sdk::DrawPass(quad, copy_, target, {{"physField", 0, physicsField}},
                   [](sdk::ShaderProgram&) {});
-    counters_[generation] = counters[generation];
-    held_[generation] = true;
+    held_[generation] = counters[generation];
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "effects/ruzudazerevo/puff_generations.h"
 #include "fields/frame_sizes.h"
@@ -40,8 +41,9 @@ class BirthVelocities {
  private:
   sdk::ShaderProgram copy_;
   std::array<sdk::RenderTarget, kGenerations> targets_;
-  std::array<int64_t, kGenerations> counters_{};
-  std::array<bool, kGenerations> held_{};
+  // The counter of the generation each target holds; none before its first
+  // copy or after the target is made anew.
+  std::array<std::optional<int64_t>, kGenerations> held_{};
 };
 
 }  // namespace ruzudazerevo
