@@ -7,14 +7,8 @@ vec4 fxPre( vec2 uv )
   int t = ( tx.y / EMIT_TILE_H ) * 3 + tx.x / EMIT_TILE_W;
   int layer = t / 3;
   int gi = t - layer * 3;
-  vec2 tc = vec2( float( tx.x % EMIT_TILE_W ), float( tx.y % EMIT_TILE_H ) );
   if ( layer != 0 ) return NO_PUFF;
-  vec2 v0 = smokeStartVel();
-  vec2 g = smokeAccel();
-  vec2 cid = tc + emitOrigin( gi, SMOKE_CELL, Life, v0, g );
-  if ( emitUnused( cid, gi, SMOKE_CELL, Life, v0, g ) ) return NO_PUFF;
-  return emitCell( cid, gi, SMOKE_CELL, Life, v0, g, 0.35 * Spread, Amount, vec2( 0.0 ), SMOKE_GATE,
-                   SMOKE_SEED );
+  return emitTileCell( gi, ivec2( tx.x % EMIT_TILE_W, tx.y % EMIT_TILE_H ) );
 }
 
 // The puffs drawn this frame (premultiplied, one texel per pixel of the main

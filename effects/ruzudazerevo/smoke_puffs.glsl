@@ -126,15 +126,10 @@ vec2 puffCellId( int gi, ivec2 tc )
   return vec2( tc ) + emitOrigin( gi, SMOKE_CELL, Life, smokeStartVel(), smokeAccel() );
 }
 
-// The puff record of cell tc of generation gi's tile: read from this frame's
-// table, or, in the variant built without EMIT_TABLE_READY (for frames whose
-// table is not this frame's or does not cover the picture), worked out in
-// place the way the pre pass works it out.
-vec4 puffCellRecord( int gi, ivec2 tc )
+// The puff record of cell tc of generation gi's tile, worked out from the
+// cell, its generation and the time: what the pre pass writes into the table.
+vec4 emitTileCell( int gi, ivec2 tc )
 {
-#ifdef EMIT_TABLE_READY
-  return emitTableAt( 0, gi, tc );
-#else
   vec2 v0 = smokeStartVel();
   vec2 g = smokeAccel();
   vec2 cid = puffCellId( gi, tc );
@@ -142,6 +137,17 @@ vec4 puffCellRecord( int gi, ivec2 tc )
              ? NO_PUFF
              : emitCell( cid, gi, SMOKE_CELL, Life, v0, g, 0.35 * Spread, Amount, vec2( 0.0 ),
                          SMOKE_GATE, SMOKE_SEED );
+}
+
+// The same record read from this frame's table or, in the variant built
+// without EMIT_TABLE_READY (for frames whose table is not this frame's or does
+// not cover the picture), worked out in place.
+vec4 puffCellRecord( int gi, ivec2 tc )
+{
+#ifdef EMIT_TABLE_READY
+  return emitTableAt( 0, gi, tc );
+#else
+  return emitTileCell( gi, tc );
 #endif
 }
 
