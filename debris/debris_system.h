@@ -1,9 +1,9 @@
 // The framework's debris: 96 pieces flung off the moving subject, simulated,
 // given their look in the atlas and drawn around the effect's picture. Runs
 // after the main pass in every frame in which a material is chosen and
-// `Debris` is above 0.001. Off for about a second, it gives its targets and
-// programs back (the pieces go with them) and makes them again when it comes
-// back.
+// `Debris` is above 0.001. Off for about a second, it gives its targets back
+// (the pieces go with them) and makes them again when it comes back; its
+// programs stay compiled.
 #pragma once
 
 #include <GL/glew.h>

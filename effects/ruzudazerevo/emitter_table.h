@@ -1,7 +1,8 @@
 // The emitter table the smoke's pre pass fills: six 640 x 192 tiles, three
 // across and two up, one texel per emitter cell (tile = layer * 3 +
-// generation). The GLSL is given these very numbers (SmokeConstants). Only layer 0 is
-// drawn from, and only the cells of the puff grid can hold a puff on screen.
+// generation). The GLSL is given these very numbers (SmokeConstants). Only
+// layer 0 is drawn from, and only the cells of the puff grid can hold a puff
+// on screen.
 #pragma once
 
 #include "effects/ruzudazerevo/puff_generations.h"
