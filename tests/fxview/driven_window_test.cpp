@@ -53,6 +53,7 @@ class DrivenViewer {
   // Starts fxview in the folder (its screenshots land there).
   DrivenViewer(const std::string& folder, const std::vector<std::string>& arguments)
       : folder_(folder) {
+    WaitForDisplay();
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(127);
@@ -108,6 +109,16 @@ class DrivenViewer {
 
   bool Xdo(const std::string& arguments) const {
     return std::system(("xdotool " + arguments).c_str()) == 0;
+  }
+
+  // The display xvfb-run started may not take connections yet when the first
+  // test begins, and a viewer started then leaves at once ("no window
+  // system"). Up to 30 s for the display to answer.
+  static void WaitForDisplay() {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      if (std::system("xdotool getdisplaygeometry > /dev/null 2>&1") == 0) return;
+      std::this_thread::sleep_for(500ms);
+    }
   }
 
   // The first line a command prints.
