@@ -38,7 +38,8 @@ void AnalysisFields::Run(const FrameContext& frame, FieldPrograms& programs, boo
   mask.amin =
       standard.edgeSmooth > 0.001f ? StabiliserAmin(standard.edgeSmooth, previousInterval) : 1.0f;
   const MotionOutput motion{&motion_, standard.motionFieldSens,
-                            TrailDecay(standard.motionFieldDecay, previousInterval)};
+                            TrailDecay(standard.motionFieldDecay, previousInterval),
+                            MovingSubjectKeep(previousInterval)};
   const PhysicsInputs physicsInputs = physics_.Inputs();
   mask_.Run(frame, programs, mask, motionEnabled && motion_.Exists() ? &motion : nullptr,
             &physicsInputs);

@@ -87,7 +87,7 @@ void MaskFieldChain::Run(const FrameContext& frame, FieldPrograms& programs,
               Input(units::kPrevious, motion->field->Previous())},
              [&](sdk::ShaderProgram& p) {
                setMaskUniforms(p);
-               motion->field->SetUniforms(p, motion->sens, motion->decay);
+               motion->field->SetUniforms(p, motion->sens, motion->decay, motion->subjectKeep);
              });
     motion->field->Advance();
   } else {

@@ -26,8 +26,9 @@ struct MaskSettings {
 // This frame's motion field, drawn by the mask pass from the same input taps.
 struct MotionOutput {
   MotionFieldPass* field;
-  float sens;   // Motion_Sens
-  float decay;  // the trail kept this frame
+  float sens;         // Motion_Sens
+  float decay;        // the trail kept this frame
+  float subjectKeep;  // the eased moving subject kept this frame
 };
 
 class MaskFieldChain {

@@ -20,9 +20,11 @@ bool MotionFieldPass::AttachMaskOutput(GLuint maskTexture) {
          sdk::AttachExtraOutputs(pair_[1], {maskTexture});
 }
 
-void MotionFieldPass::SetUniforms(sdk::ShaderProgram& program, float sens, float decay) const {
+void MotionFieldPass::SetUniforms(sdk::ShaderProgram& program, float sens, float decay,
+                                  float subjectKeep) const {
   program.Set("sens", sens);
   program.Set("decay", decay);
+  program.Set("subjectKeep", subjectKeep);
   program.Set("warm", warmUp_.Uniform());
 }
 

@@ -29,8 +29,9 @@ class MotionFieldPass {
   // This frame's motion goes into Target(), from the field in Previous().
   const sdk::RenderTarget& Target() const { return pair_.Older(); }
   GLuint Previous() const { return pair_.Newer().TextureId(); }
-  // sens: Motion_Sens; decay: the trail kept this frame.
-  void SetUniforms(sdk::ShaderProgram& program, float sens, float decay) const;
+  // sens: Motion_Sens; decay: the trail kept this frame; subjectKeep: the
+  // eased moving subject kept this frame (MovingSubjectKeep).
+  void SetUniforms(sdk::ShaderProgram& program, float sens, float decay, float subjectKeep) const;
   // After this frame's motion was drawn: it becomes the field effects see.
   void Advance();
 

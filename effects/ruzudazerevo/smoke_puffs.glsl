@@ -56,18 +56,16 @@ bool emitUnused( vec2 cid, int gi, float cs, float life, vec2 v0, vec2 g )
   return q.x < -3.0 * cs || q.y < -3.0 * cs || q.x > ASPECT() + 3.0 * cs || q.y > 1.0 + 3.0 * cs;
 }
 
-// How much a puff whose birth point is ou is let through by its gates: none
-// where the subject's mask is below 0.5 or, with a gate, the motion history
-// is below gateM, and all of it a little above each. Soft bands above the
-// thresholds instead of cut-offs, so a puff whose birth point leaves the
-// subject or stops moving fades out (over about 2 frames at the mask's edge
-// and 10 frames as the motion trail decays, at the defaults) instead of
-// vanishing in one frame, and no puff lives where none did before.
+// How much a puff whose birth point is ou is let through by its gates. With
+// the motion gate, the framework's eased moving subject there, which gates at
+// the smoke's motion history of 0.25 and the subject's mask of 0.5: a puff
+// whose birth point the subject leaves, or where it stops moving, fades out
+// over about half a second, and one the subject comes to fades in, instead of
+// blinking with the mask's edge; no puff lives where none did before.
+// Without it, soft band above the mask's threshold of 0.5.
 float emitGate( vec2 ou, float gateM )
 {
-  float g = smoothstep( 0.5, 0.8, maskAt( ou ) );
-  if ( gateM > 0.0 ) g *= smoothstep( gateM, gateM + 0.2, motionAt( ou ).r );
-  return g;
+  return gateM > 0.0 ? movingSubjectAt( ou ) : smoothstep( 0.5, 0.8, maskAt( ou ) );
 }
 
 // The birth point of the puff e of cell cid: a random point in the middle

@@ -66,6 +66,11 @@ float Smoothstep(float edge0, float edge1, float x) {
 
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
 
+// Where the motion field's moving subject settles for a mask and a history.
+float MovingSubjectAim(float mask, float history) {
+  return Smoothstep(0.5f, 0.8f, mask) * Smoothstep(0.25f, 0.45f, history);
+}
+
 // The uv coordinate of texel i's centre on an axis of `size` texels.
 float TexelCentre(int i, int size) {
   return (static_cast<float>(i) + 0.5f) / static_cast<float>(size);
@@ -706,7 +711,10 @@ TEST_F(AnalysisProgramsTest, MotionRegistersLumaChangesAboveTheSensitivityThresh
          {"decay", 0.9f},
          {"warm", c.warm}})[kMaskWithMotionMotion];
     const float luma = kLumaR * c.input[0] + kLumaG * c.input[1] + kLumaB * c.input[2];
-    ExpectEveryTexel(out, {c.expectedRaw, c.expectedRaw, luma, 1.0f}, 2e-3f, c.what);
+    // Nothing of the past kept (subjectKeep 0): the moving subject is its aim.
+    ExpectEveryTexel(
+        out, {c.expectedRaw, c.expectedRaw, luma, MovingSubjectAim(c.input[3], c.expectedRaw)},
+        2e-3f, c.what);
   }
 }
 
@@ -730,8 +738,49 @@ TEST_F(AnalysisProgramsTest, MotionTrailSpreadsToItsNeighboursAndDecays) {
       const float trail = distance == 0   ? Mix(1.0f, 0.0f, 0.5f) * decay
                           : distance == 1 ? Mix(0.0f, 0.25f, 0.5f) * decay
                                           : 0.0f;
-      ExpectTexel(out, x, y, {trail, 0.0f, 0.3f, 1.0f}, kTolerance, "still picture");
+      ExpectTexel(out, x, y, {trail, 0.0f, 0.3f, MovingSubjectAim(1.0f, trail)}, kTolerance,
+                  "still picture");
     }
+  }
+}
+
+// The moving subject (alpha) moves from its past towards its aim, the mask
+// times the history through their soft bands, by the share subjectKeep
+// leaves, and lands on the aim once within 0.01 of it.
+TEST_F(AnalysisProgramsTest, MovingSubjectEasesTowardsWhereTheSubjectMoves) {
+  struct Case {
+    const char* what;
+    float inputAlpha;  // the mask
+    float previous;    // last frame's moving subject
+    float keep;
+    float warm;
+    float expected;
+  };
+  // Still input: no raw motion, so the history is the past's 1 decayed.
+  const float history = 0.9f;
+  const float aimInside = MovingSubjectAim(1.0f, history);
+  const Case cases[] = {
+      {"follows the subject's arrival", 1.0f, 0.0f, 0.9f, 1.0f, 0.1f * aimInside},
+      {"fades where the subject left", 0.0f, 1.0f, 0.9f, 1.0f, 0.9f},
+      {"half way in one frame", 0.0f, 0.8f, 0.5f, 1.0f, 0.4f},
+      {"lands on its aim when close", 0.0f, 0.015f, 0.5f, 1.0f, 0.0f},
+      {"keeps nothing of the past at warm-up", 0.0f, 1.0f, 0.9f, 0.0f, 0.0f},
+      {"a mask half way in its band halves the aim", 0.65f, 0.0f, 0.0f, 1.0f, 0.5f * aimInside},
+  };
+  for (const Case& c : cases) {
+    const Picture out = DrawOutputs(
+        MaskWithMotion(), 4, 4, 2,
+        {{"inputTexture", Upload(Picture::Filled(4, 4,
+                                                 {0.3f * c.inputAlpha, 0.3f * c.inputAlpha,
+                                                  0.3f * c.inputAlpha, c.inputAlpha}))},
+         {"prevTex", Upload(Picture::Filled(4, 4, {1.0f, 0.0f, 0.3f * c.inputAlpha, c.previous}))}},
+        {{"maxUV", 1.0f, 1.0f},
+         {"fieldTexel", 0.25f, 0.25f},
+         {"sens", 0.5f},
+         {"decay", history},
+         {"subjectKeep", c.keep},
+         {"warm", c.warm}})[kMaskWithMotionMotion];
+    EXPECT_NEAR(out.At(1, 1)[3], c.expected, 2e-3f) << c.what;
   }
 }
 

@@ -170,7 +170,7 @@ void SmokeHost::Release() {
 }
 
 Sequence RenderSequence(const std::vector<Track>& tracks, double startTime,
-                        const std::function<Figure(int frame)>& figureAt) {
+                        const std::function<Figure(int frame)>& figureAt, double frameInterval) {
   Sequence sequence;
   sequence.pictures.resize(tracks.size());
   SmokeHost host;
@@ -188,7 +188,7 @@ Sequence RenderSequence(const std::vector<Track>& tracks, double startTime,
       for (size_t track = 0; track < tracks.size(); ++track) {
         if (frame >= tracks[track].frames) continue;
         sequence.pictures[track].push_back(
-            host.Render(instances[track], startTime + frame * kFrameInterval));
+            host.Render(instances[track], startTime + frame * frameInterval));
       }
     }
   }

@@ -111,7 +111,7 @@ class SmokeHost {
 
 // Instances driven together over one moving input, as one host drives
 // several: each frame the input is updated, then every instance whose track is
-// still running renders it at the same host time.
+// still running renders it at the same host time, frameInterval after the last.
 struct Track {
   std::vector<Setting> settings;
   int frames = 0;  // rendered from the first frame on
@@ -121,7 +121,8 @@ struct Sequence {
   std::vector<std::vector<hostkit::FloatImage>> pictures;  // per track, per frame
 };
 Sequence RenderSequence(const std::vector<Track>& tracks, double startTime,
-                        const std::function<Figure(int frame)>& figureAt);
+                        const std::function<Figure(int frame)>& figureAt,
+                        double frameInterval = kFrameInterval);
 
 // Measurements on premultiplied float pictures, top row first.
 

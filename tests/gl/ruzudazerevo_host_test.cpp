@@ -38,7 +38,7 @@ constexpr float kInputTolerance = 2e-3f;
 // The figure walks right at half a picture height per second for two seconds,
 // then stands.
 constexpr int kWalkFrames = 120;
-constexpr int kStandFrames = 40;
+constexpr int kStandFrames = 64;
 constexpr float kWalkStart = 0.2f;
 constexpr float kWalkSpeed = 0.5f;
 
@@ -227,12 +227,14 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
   for (int frame = 0; frame < kWalkFrames + kStandFrames; ++frame) {
     if (smoke_host::CountPuffs(run.pictures[kDefaults][frame]) > 0) lastWithPuffs = frame;
   }
-  // The motion history keeps 0.94 per frame: the emitters' gate starts to fade
-  // the puffs when it falls below 0.45, some 13 frames after the last change,
-  // and lets nothing through below 0.25, some 23 frames after it. The puffs
-  // stay a while, then fade out over those frames instead of going at once.
-  EXPECT_GE(lastWithPuffs, kWalkFrames + 10);
-  EXPECT_LE(lastWithPuffs, kWalkFrames + 23);
+  // The motion history keeps 0.94 per frame: the moving subject's aim starts
+  // to fall when it falls below 0.45, some 13 frames after the last change,
+  // and is 0 below 0.25, some 23 frames after it. The moving subject follows
+  // with a time constant of 0.2 s and lets nothing through below 0.1: the
+  // puffs stay a while, then fade out over about half a second, and are gone
+  // some 45 frames (0.75 s) after the figure stopped.
+  EXPECT_GE(lastWithPuffs, kWalkFrames + 25);
+  EXPECT_LE(lastWithPuffs, kWalkFrames + 50);
   const auto smokeAt = [&](int frame) {
     const hostkit::FloatImage& picture = run.pictures[kDefaults][frame];
     const hostkit::Image& input = run.inputs[frame];
@@ -252,6 +254,66 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
                   run.pictures[kDefaults][frame], run.inputs[frame], kDefaultKeep, kInputTolerance),
               0)
         << "frame " << frame;
+  }
+}
+
+// A figure whose stripes flow through it (motion everywhere inside) stands
+// at the right, then jumps to the left edge: the birth points of the puffs on
+// the right leave the subject between two frames. Their smoke fades over
+// about half a second, at the same pace at any frame rate, instead of going
+// with the mask. The jump and the window after it lie between two generation
+// steps (multiples of 0.833 s at the default life), so no puff is born or
+// dies meanwhile.
+constexpr double kJumpSecond = 0.9;
+constexpr double kFadeWatchedUntil = 1.6;
+constexpr float kRightOfTheJump = 0.75f;  // picture heights: beyond the new place's smoke
+
+Figure JumpingFigure(double seconds) {
+  Figure figure;
+  figure.left = seconds < kJumpSecond ? 1.0f : 0.05f;
+  figure.stripeShift = -0.5f * static_cast<float>(seconds);
+  return figure;
+}
+
+double SmokeRightOfTheJump(const hostkit::FloatImage& picture) {
+  double sum = 0.0;
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      if ((static_cast<float>(x) + 0.5f) / static_cast<float>(kHeight) >= kRightOfTheJump) {
+        sum += picture.Pixel(x, y)[3];
+      }
+    }
+  }
+  return sum;
+}
+
+TEST_F(SmokeHostTest, PuffsFadeWhenTheFigureLeavesTheirBirthPoints) {
+  for (const double fps : {30.0, 60.0, 120.0}) {
+    const int jump = static_cast<int>(std::lround(kJumpSecond * fps));
+    const int frames = static_cast<int>(std::lround(kFadeWatchedUntil * fps)) + 1;
+    // Keep and Outline 0: the smoke alone in the picture.
+    const Sequence run = smoke_host::RenderSequence(
+        {{{{"Keep", 0.0f}, {"Outline", 0.0f}}, frames}}, 0.0,
+        [&](int frame) { return JumpingFigure(frame / fps); }, 1.0 / fps);
+    ASSERT_EQ(run.pictures[0].size(), size_t(frames)) << fps << " fps";
+    std::vector<double> smoke;
+    for (const hostkit::FloatImage& picture : run.pictures[0]) {
+      smoke.push_back(SmokeRightOfTheJump(picture));
+    }
+    const double before = smoke[jump - 1];
+    ASSERT_GT(before, 200.0) << fps << " fps: the standing figure should smoke";
+    // At most 12 % of the smoke per 1/60 s in any one frame; the mask alone
+    // took it all within two frames.
+    const double mostPerFrame = 0.12 * before * 60.0 / fps;
+    for (int frame = jump - 3; frame + 1 < frames; ++frame) {
+      EXPECT_LE(std::fabs(smoke[frame + 1] - smoke[frame]), mostPerFrame)
+          << fps << " fps, frame " << frame + 1 << " of the jump at " << jump;
+    }
+    const auto smokeAfter = [&](double seconds) {
+      return smoke[jump - 1 + static_cast<int>(std::lround(seconds * fps))];
+    };
+    EXPECT_GT(smokeAfter(0.1), 0.6 * before) << fps << " fps: the smoke fades, it does not go";
+    EXPECT_LT(smokeAfter(0.6), 0.05 * before) << fps << " fps: gone within about half a second";
   }
 }
 
@@ -418,9 +480,10 @@ constexpr float kRises[] = {1.0f, -1.0f, 0.0f};
 constexpr size_t kNoRise = 2;
 // Samples at host times 1.2, 1.35 and 1.5 s: with the default 2.5 s life the
 // generations step at multiples of 0.833 s, so no puff is replaced between
-// them and the youngest generation has faded in.
-constexpr int kRiseSamples[] = {4, 13, 22};
-constexpr double kRiseStart = 1.2 - 4 * kFrameInterval;
+// them and the youngest generation has faded in. The run starts half a second
+// before, so the moving subject has grown in the flowing figure.
+constexpr int kRiseSamples[] = {30, 39, 48};
+constexpr double kRiseStart = 1.2 - 30 * kFrameInterval;
 
 const Sequence& RiseRun() {
   static const Sequence run = [] {

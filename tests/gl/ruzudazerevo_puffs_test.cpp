@@ -2,6 +2,8 @@
 // the real pre program, against a brute-force gather that lays every puff of
 // the table over each pixel in the per-pixel loop's order (generation, then
 // cell row, then cell column); and the main program's picture with either.
+// The fields stand in for a subject that has moved like this for a while: the
+// motion field's eased moving subject has settled where its aim is.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ void main()
     float age = emitGen( gi, Life ).y;
     float a = age / Life;
     vec2 ou = toUV( ( cid + 0.2 + 0.6 * e.zw ) * SMOKE_CELL );
-    float gate = smoothstep( 0.5, 0.8, maskAt( ou ) ) * smoothstep( 0.25, 0.45, motionAt( ou ).r );
+    float gate = smoothstep( 0.1, 0.9, motionAt( ou ).a );
     vec2 v = 1.6 * birthVel[gi];
     e.xy += vec2( v.x * ASPECT(), v.y ) * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) );
     float r = Size * ( 1.0 - 0.45 * a ) * ( 0.6 + 0.8 * e.z );
@@ -96,6 +98,17 @@ std::vector<float> FigureInput(int width, int height, float left) {
 }
 
 bool IsNoPuff(const float* t) { return t[2] < 0.0f; }
+
+float Smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// Where the moving subject settles for a mask and a motion history: the aim
+// the mask pass eases it towards.
+float SettledMovingSubject(float mask, float history) {
+  return Smoothstep(0.5f, 0.8f, mask) * Smoothstep(0.25f, 0.45f, history);
+}
 
 // RGBA texels read back at the uniforms' size, as a picture to compare.
 hostkit::FloatImage Picture(std::vector<float> rgba, int width, int height) {
@@ -157,7 +170,7 @@ class SmokePuffsTest : public ::testing::Test {
     ASSERT_TRUE(quad_.Initialise());
     ASSERT_TRUE(smoke_.Initialise(ruzudazerevo_test::PuffPassTexts()));
     maskField_ = MakeFloatTexture(1, 1, {1.0f, 0.0f, 0.0f, 0.5f});
-    SetMotionHistory(1.0f);  // above the gate everywhere: the mask decides
+    SetMotionHistory(1.0f);  // above the gate everywhere: the input's mask decides
     SetBirthVelocities({{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}});
   }
 
@@ -178,11 +191,36 @@ class SmokePuffsTest : public ::testing::Test {
   void SetInput(int width, int height, const std::vector<float>& rgba) {
     glDeleteTextures(1, &input_);
     input_ = MakeFloatTexture(width, height, rgba);
+    inputWidth_ = width;
+    inputHeight_ = height;
+    inputRgba_ = rgba;
+    MakeMotionField();
   }
 
   void SetMotionHistory(float history) {
+    history_ = history;
+    MakeMotionField();
+  }
+
+  // "Full Frame": the mask pass takes the whole picture for the subject.
+  void SetWholePictureSubject() {
+    wholePicture_ = true;
+    MakeMotionField();
+  }
+
+  // The motion field at the input's size: the history everywhere, and the
+  // moving subject settled for the input's alpha (or the whole picture).
+  void MakeMotionField() {
+    const size_t texels = inputRgba_.empty() ? 1 : inputRgba_.size() / 4;
+    std::vector<float> field(texels * 4);
+    for (size_t i = 0; i < texels; ++i) {
+      const float mask = wholePicture_ ? 1.0f : inputRgba_.empty() ? 0.0f : inputRgba_[i * 4 + 3];
+      const float texel[4] = {history_, 1.0f, 0.5f, SettledMovingSubject(mask, history_)};
+      std::copy(texel, texel + 4, &field[i * 4]);
+    }
     glDeleteTextures(1, &motion_);
-    motion_ = MakeFloatTexture(1, 1, {history, 1.0f, 0.5f, 0.0f});
+    motion_ = inputRgba_.empty() ? MakeFloatTexture(1, 1, field)
+                                 : MakeFloatTexture(inputWidth_, inputHeight_, field);
   }
 
   // Each generation's body velocity at its birth, uniform, in uv per second.
@@ -286,6 +324,10 @@ class SmokePuffsTest : public ::testing::Test {
   sdk::FullscreenQuad quad_;
   ruzudazerevo::SmokeLayer smoke_;
   GLuint input_ = 0, maskField_ = 0, motion_ = 0;
+  int inputWidth_ = 0, inputHeight_ = 0;
+  std::vector<float> inputRgba_;
+  float history_ = 1.0f;
+  bool wholePicture_ = false;
   GLuint birth_[3] = {0, 0, 0};
   std::array<std::array<float, 2>, 3> birthVelocities_{};
 };
@@ -390,8 +432,8 @@ TEST_F(SmokePuffsTest, EachGenerationIsCarriedByItsOwnBirthVelocity) {
 }
 
 // A puff whose birth point sits in a gate's soft band is faded, not cut:
-// half way up either band it shows at half its coverage, at the band's lower
-// end not at all.
+// half way up either band of the moving subject it shows at half its
+// coverage, at the band's lower end not at all.
 TEST_F(SmokePuffsTest, GatesFadeAPuffInsteadOfCuttingIt) {
   SmokeUniforms u;
   u.width = 192;
@@ -445,6 +487,7 @@ TEST_F(SmokePuffsTest, SingleLargePuffIsWholeAndRound) {
   u.life = 2.5f;
   u.time = 0.75f;  // generation 0 at normalised age 0.3: fully faded in
   u.scope = 0.0f;  // "Full Frame": the gates are open wherever there is motion
+  SetWholePictureSubject();
   const float age = 0.3f;
   const float sizeHash = 0.9f;
   const float centreX = 0.93f, centreY = 0.52f;
@@ -494,6 +537,7 @@ TEST_F(SmokePuffsTest, PictureWiderThanTheTableSmokesToItsEdge) {
   u.scope = 0.0f;  // "Full Frame": every cell may emit
   SetInput(u.width, u.height,
            std::vector<float>(static_cast<size_t>(u.width) * u.height * 4, 0.5f));
+  SetWholePictureSubject();
   const GLuint table = MakeFloatTexture(kTableW, kTableH, DrawTable(u));
   const std::vector<float> layer = DrawLayer(u, table);
   glDeleteTextures(1, &table);

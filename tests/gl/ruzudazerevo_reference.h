@@ -1,9 +1,11 @@
 // The smoke's emitter-table formulas evaluated on the CPU in 32-bit floats, in
 // the same operation order as the shader, so a table texel read back from the
-// GPU can be compared with them. The fields the shader samples (mask, motion
-// history, body velocity) are supplied by the caller as functions of uv.
+// GPU can be compared with them. The field the shader samples, the eased moving
+// subject (the motion field's alpha), is supplied by the caller as a function
+// of uv.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +26,11 @@ inline V2 operator/(V2 a, float s) { return {a.x / s, a.y / s}; }
 inline V2 Floor(V2 a) { return {std::floor(a.x), std::floor(a.y)}; }
 
 inline float Fract(float v) { return v - std::floor(v); }
+
+inline float Smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
 
 inline V2 Hash22(V2 p) {
   float qx = Fract(p.x * 0.1031f), qy = Fract(p.y * 0.1030f), qz = Fract(p.x * 0.0973f);
@@ -54,13 +61,11 @@ struct Inputs {
   float rise = 0.5f;
   float spread = 0.6f;
   float amount = 0.7f;
-  float aspect = 16.0f / 9.0f;      // resolution.x / resolution.y
-  std::function<float(V2)> mask;    // maskAt(uv)
-  std::function<float(V2)> motion;  // motionAt(uv).r
+  float aspect = 16.0f / 9.0f;             // resolution.x / resolution.y
+  std::function<float(V2)> movingSubject;  // motionAt(uv).a
 };
 
 constexpr float kCell = 0.03f;
-constexpr float kGate = 0.25f;
 constexpr float kSeed = 1.0f;
 constexpr int kTileW = 640;
 constexpr int kTileH = 192;
@@ -106,7 +111,7 @@ struct Record {
 constexpr Record kNoPuff{0.0f, 0.0f, -1.0f, 0.0f};
 
 // Why a cell holds no puff, or kLive; lets a test see which rule decided.
-enum class Verdict { kLive, kCulled, kDensity, kMask, kMotion, kOtherLayer };
+enum class Verdict { kLive, kCulled, kDensity, kGate, kOtherLayer };
 
 struct CellResult {
   Verdict verdict;
@@ -124,9 +129,10 @@ inline CellResult Cell(V2 cid, int gi, const Inputs& in) {
   const V2 ou{org.x / in.aspect, org.y};
   const V2 jh = Hash22(cid * 1.7f + ga.gen + kSeed);
   if (h.z > in.amount || in.amount <= 0.0f) return {Verdict::kDensity, kNoPuff, h, ou, jh, ga.age};
-  // The gates' soft bands let nothing through at or below their thresholds.
-  if (in.mask(ou) <= 0.5f) return {Verdict::kMask, kNoPuff, h, ou, jh, ga.age};
-  if (in.motion(ou) <= kGate) return {Verdict::kMotion, kNoPuff, h, ou, jh, ga.age};
+  // The gate lets nothing through where the moving subject is at most 0.1.
+  if (Smoothstep(0.1f, 0.9f, in.movingSubject(ou)) <= 0.0f) {
+    return {Verdict::kGate, kNoPuff, h, ou, jh, ga.age};
+  }
   const V2 jv = (jh - 0.5f) * (0.35f * in.spread);
   const V2 pos = org + Drift(ga.age, in) + jv * ga.age;
   return {Verdict::kLive, {pos.x, pos.y, h.x, h.y}, h, ou, jh, ga.age};

@@ -23,15 +23,16 @@ namespace ref = ruzudazerevo_ref;
 constexpr int kTableW = 1920;
 constexpr int kTableH = 384;
 
-// Synthetic frame: the subject is the left half of the picture, motion history
-// is 1 in the lower half and 0 above, and the body moves at a constant
-// velocity, which the table must not show. Nearest filtering makes every
-// lookup one texel, so the CPU side knows each value exactly (lookups outside
-// the picture repeat the edge).
+// Synthetic frame: the subject is the left half of the picture and moves in
+// its lower half, where the moving subject is 1 (0 elsewhere), and the body
+// moves at a constant velocity, which the table must not show. Nearest
+// filtering makes every lookup one texel, so the CPU side knows each value
+// exactly (lookups outside the picture repeat the edge).
 constexpr float kBodyVelX = 0.2f, kBodyVelY = -0.1f;
 
-float SubjectAt(ref::V2 uv) { return std::clamp(uv.x, 0.0f, 1.0f) < 0.5f ? 1.0f : 0.0f; }
-float MotionAt(ref::V2 uv) { return std::clamp(uv.y, 0.0f, 1.0f) < 0.5f ? 1.0f : 0.0f; }
+float MovingSubjectAt(ref::V2 uv) {
+  return std::clamp(uv.x, 0.0f, 1.0f) < 0.5f && std::clamp(uv.y, 0.0f, 1.0f) < 0.5f ? 1.0f : 0.0f;
+}
 
 bool IsNoPuff(const float* t) {
   return t[0] == 0.0f && t[1] == 0.0f && t[2] == -1.0f && t[3] == 0.0f;
@@ -69,7 +70,10 @@ class SmokeTableTest : public ::testing::Test {
     using ruzudazerevo_test::MakeFloatTexture;
     input_ = MakeFloatTexture(2, 1, {0.5f, 0.4f, 0.3f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     maskField_ = MakeFloatTexture(2, 1, {1.0f, 1.0f, 1.0f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f});
-    motion_ = MakeFloatTexture(1, 2, {1.0f, 1.0f, 0.4f, 0.0f, 0.0f, 0.0f, 0.4f, 0.0f});
+    // r history, g raw motion, b luma, a the moving subject.
+    motion_ = MakeFloatTexture(2, 2,
+                               {1.0f, 1.0f, 0.4f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f,  // lower row
+                                0.0f, 0.0f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     phys_ = MakeFloatTexture(1, 1, {kBodyVelX, kBodyVelY, 0.0f, 0.0f});
   }
 
@@ -88,8 +92,7 @@ class SmokeTableTest : public ::testing::Test {
     in.spread = u.spread;
     in.amount = u.amount;
     in.aspect = static_cast<float>(u.width) / static_cast<float>(u.height);
-    in.mask = SubjectAt;
-    in.motion = MotionAt;
+    in.movingSubject = MovingSubjectAt;
     return in;
   }
 

@@ -13,15 +13,15 @@ namespace {
 constexpr uint32_t kWidth = 480;
 constexpr uint32_t kHeight = 270;
 // The windows of the scene whose frames are measured: 1/3 s to 2/3 s, once
-// the figure moves and its smoke has been born; and 2 s to 2.5 s, once every
-// generation on screen was born while the figure walked (before, a
+// the figure moves and its smoke has been born; and by default 2 s to 2.5 s,
+// once every generation on screen was born while the figure walked (before, a
 // generation's birth velocity may still be the standing start's).
-struct Window {
-  double firstSecond;
-  double lastSecond;
-};
 constexpr Window kEarly{1.0 / 3.0, 2.0 / 3.0};
-constexpr Window kLate{2.0, 2.5};
+constexpr Window kDefaultLate{2.0, 2.5};
+// Smoke above this is plainly there, below the other plainly not.
+constexpr float kSeen = 0.2f;
+constexpr float kUnseen = 0.02f;
+constexpr double kBlinkSeconds = 0.05;
 constexpr double kRates[] = {30.0, 60.0, 120.0};
 // The smoke's extent is measured later, once generations born while the
 // figure walks carry their puffs.
@@ -88,21 +88,43 @@ uint32_t FrameAt(double seconds, double fps) {
   return static_cast<uint32_t>(std::lround(seconds * fps));
 }
 
-// The window's median overlaps, from the alphas of the frames with smoke and
-// without; both hold the window's frames and 1/30 s beyond.
+// The frames that lie within 50 ms of one another: at least the next one.
+uint32_t BlinkFrames(double fps) {
+  return std::max(1u, static_cast<uint32_t>(std::floor(kBlinkSeconds * fps + 1e-9)));
+}
+
+Window LateWindow(const Options& options) {
+  return {options.coherenceFrom.value_or(kDefaultLate.firstSecond),
+          options.coherenceTo.value_or(kDefaultLate.lastSecond)};
+}
+
+// The frames beyond a window's last that its figures read.
+uint32_t FramesBeyond(double fps) { return std::max(FrameAt(1.0 / 30.0, fps), BlinkFrames(fps)); }
+
+// The window's median overlaps and mean blinks, from the alphas of the frames
+// with smoke and without; both hold the window's frames and FramesBeyond.
 SmokeOverlaps OverlapsIn(const Window& window, double fps,
                          const std::vector<std::vector<float>>& alphas,
                          const std::vector<std::vector<float>>& plain) {
   const uint32_t apart = FrameAt(1.0 / 30.0, fps);
+  const uint32_t blink = BlinkFrames(fps);
   std::vector<double> next;
   std::vector<double> thirtieth;
-  for (uint32_t frame = FrameAt(window.firstSecond, fps); frame <= FrameAt(window.lastSecond, fps);
-       ++frame) {
-    const std::vector<float> smoke = SmokeOf(alphas[frame], plain[frame]);
-    next.push_back(SmokeOverlap(smoke, SmokeOf(alphas[frame + 1], plain[frame + 1])));
-    thirtieth.push_back(SmokeOverlap(smoke, SmokeOf(alphas[frame + apart], plain[frame + apart])));
+  SmokeOverlaps overlaps;
+  const uint32_t first = FrameAt(window.firstSecond, fps);
+  const uint32_t last = FrameAt(window.lastSecond, fps);
+  const auto smokeAt = [&](uint32_t frame) { return SmokeOf(alphas[frame], plain[frame]); };
+  for (uint32_t frame = first; frame <= last; ++frame) {
+    const std::vector<float> smoke = smokeAt(frame);
+    next.push_back(SmokeOverlap(smoke, smokeAt(frame + 1)));
+    thirtieth.push_back(SmokeOverlap(smoke, smokeAt(frame + apart)));
+    const SmokeBlinks blinks = BlinksBetween(smoke, smokeAt(frame + blink));
+    overlaps.vanishes += blinks.vanishes / (last - first + 1);
+    overlaps.appears += blinks.appears / (last - first + 1);
   }
-  return {Median(next), Median(thirtieth)};
+  overlaps.nextFrame = Median(next);
+  overlaps.thirtieth = Median(thirtieth);
+  return overlaps;
 }
 
 struct Extent {
@@ -147,6 +169,20 @@ double SmokeOverlap(const std::vector<float>& a, const std::vector<float>& b) {
   return either > 0.0 ? common / either : 1.0;
 }
 
+SmokeBlinks BlinksBetween(const std::vector<float>& before, const std::vector<float>& after) {
+  double totalBefore = 0.0, totalAfter = 0.0, vanished = 0.0, appeared = 0.0;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    totalBefore += before[i];
+    totalAfter += after[i];
+    if (before[i] > kSeen && after[i] < kUnseen) vanished += before[i];
+    if (before[i] < kUnseen && after[i] > kSeen) appeared += after[i];
+  }
+  SmokeBlinks blinks;
+  if (totalBefore > 0.0) blinks.vanishes = vanished / totalBefore;
+  if (totalAfter > 0.0) blinks.appears = appeared / totalAfter;
+  return blinks;
+}
+
 bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, std::string* error) {
   // The plug-in reads it once, when it first advances its clock in this process.
   if (std::getenv("FX_DEMO_CLOCK") == nullptr) {
@@ -156,12 +192,14 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
     setenv("FX_DEMO_CLOCK", "1", 1);
 #endif
   }
+  const Window late = LateWindow(options);
   for (const double fps : kRates) {
     const uint32_t extentFirst = FrameAt(kExtentFirstSecond, fps);
     const uint32_t extentLast = FrameAt(kExtentLastSecond, fps);
     const bool withExtent = fps == kExtentRate;
-    const uint32_t frames = std::max(FrameAt(kLate.lastSecond, fps) + FrameAt(1.0 / 30.0, fps) + 1,
-                                     withExtent ? extentLast + 1 : 0u);
+    const uint32_t frames =
+        std::max(FrameAt(std::max(late.lastSecond, kEarly.lastSecond), fps) + FramesBeyond(fps) + 1,
+                 withExtent ? extentLast + 1 : 0u);
     std::vector<std::vector<float>> plain;
     if (!RenderAlphas(options, WithSetting(options.settings, "Amount", "0"), fps, frames, &plain,
                       error)) {
@@ -174,7 +212,7 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
         return false;
       }
       CoherenceRow row{fps, inertia, OverlapsIn(kEarly, fps, alphas, plain),
-                       OverlapsIn(kLate, fps, alphas, plain)};
+                       OverlapsIn(late, fps, alphas, plain)};
       if (withExtent) {
         const uint32_t width = options.width.value_or(kWidth);
         const uint32_t height = options.height.value_or(kHeight);
@@ -191,19 +229,31 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
   return true;
 }
 
-void PrintCoherence(const std::vector<CoherenceRow>& rows, uint32_t width, uint32_t height,
-                    std::FILE* out) {
+void PrintCoherence(const std::vector<CoherenceRow>& rows, const Options& options, std::FILE* out) {
+  const Window late = LateWindow(options);
   std::fprintf(out,
                "Smoke kept from frame to frame: the built-in scene at %ux%u under FX_DEMO_CLOCK,\n"
                "median overlap of the frames in each window (1 = the same smoke)\n",
-               width, height);
-  std::fprintf(out, "%16s%9.2f s to %.2f s%12.1f s to %.1f s\n", "", kEarly.firstSecond,
-               kEarly.lastSecond, kLate.firstSecond, kLate.lastSecond);
+               options.width.value_or(kWidth), options.height.value_or(kHeight));
+  std::fprintf(out, "%16s%9.2f s to %.2f s%12.2f s to %.2f s\n", "", kEarly.firstSecond,
+               kEarly.lastSecond, late.firstSecond, late.lastSecond);
   std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", "next frame", "1/30 s apart",
                "next frame", "1/30 s apart");
   for (const CoherenceRow& row : rows) {
     std::fprintf(out, "%6.0f %8.1f %12.3f %14.3f %12.3f %14.3f\n", row.fps, row.inertia,
                  row.early.nextFrame, row.early.thirtieth, row.late.nextFrame, row.late.thirtieth);
+  }
+  std::fprintf(out,
+               "Smoke that blinks: mean share of a frame's smoke that vanishes (from above 0.2 to\n"
+               "below 0.02) and of the smoke that appears (the reverse) within 50 ms, in %%\n");
+  std::fprintf(out, "%16s%9.2f s to %.2f s%12.2f s to %.2f s\n", "", kEarly.firstSecond,
+               kEarly.lastSecond, late.firstSecond, late.lastSecond);
+  std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", "vanishes", "appears",
+               "vanishes", "appears");
+  for (const CoherenceRow& row : rows) {
+    std::fprintf(out, "%6.0f %8.1f %12.2f %14.2f %12.2f %14.2f\n", row.fps, row.inertia,
+                 100.0 * row.early.vanishes, 100.0 * row.early.appears, 100.0 * row.late.vanishes,
+                 100.0 * row.late.appears);
   }
   std::fprintf(out,
                "The smoke's extent at %.0f fps, mean over %.1f s to %.1f s: the share of the "

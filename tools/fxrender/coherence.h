@@ -3,6 +3,8 @@
 // frames per second, with Inertia 0 and 1; the smoke of a frame is its alpha
 // above the same frame rendered with Amount 0, and the overlap of two frames'
 // smoke is the sum of their per-pixel minimum over the sum of their maximum.
+// It also counts the smoke that blinks: the share that goes from above 0.2 to
+// below 0.02, or comes from below 0.02 to above 0.2, within 50 ms.
 #pragma once
 
 #include <cstdio>
@@ -13,18 +15,36 @@
 
 namespace fxrender {
 
-// Median overlaps of the smoke of the frames in one window of the scene.
+// A span of the scene, in seconds.
+struct Window {
+  double firstSecond;
+  double lastSecond;
+};
+
+// Median overlaps of the smoke of the frames in one window of the scene, and
+// the mean shares of each frame's smoke that blink.
 struct SmokeOverlaps {
   double nextFrame = 0.0;  // with the next frame
   double thirtieth = 0.0;  // with the frame 1/30 s later
+  double vanishes = 0.0;   // of this frame's smoke, gone within 50 ms
+  double appears = 0.0;    // of the smoke 50 ms later, not there now
 };
+
+// What of the smoke blinks between two frames: the share of `before` that
+// goes from above 0.2 to below 0.02 in `after`, and the share of `after` that
+// comes from below 0.02 in `before` to above 0.2. Each 0 without smoke.
+struct SmokeBlinks {
+  double vanishes = 0.0;
+  double appears = 0.0;
+};
+SmokeBlinks BlinksBetween(const std::vector<float>& before, const std::vector<float>& after);
 
 struct CoherenceRow {
   double fps = 0.0;
   float inertia = 0.0f;
-  // Between 1/3 and 2/3 s, the figure's first steps; and between 2 and 2.5 s,
-  // when every generation on screen was born while the figure walked, so
-  // Inertia carries its puffs.
+  // Between 1/3 and 2/3 s, the figure's first steps; and, unless --from and
+  // --to choose another, between 2 and 2.5 s, when every generation on
+  // screen was born while the figure walked, so Inertia carries its puffs.
   SmokeOverlaps early;
   SmokeOverlaps late;
   // At 30 fps only, the mean over 1.5 .. 3 s of the share of the picture the
@@ -39,7 +59,6 @@ double SmokeOverlap(const std::vector<float>& a, const std::vector<float>& b);
 
 // Renders every row; false with a reason when the plug-in or the scene fails.
 bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, std::string* error);
-void PrintCoherence(const std::vector<CoherenceRow>& rows, uint32_t width, uint32_t height,
-                    std::FILE* out);
+void PrintCoherence(const std::vector<CoherenceRow>& rows, const Options& options, std::FILE* out);
 
 }  // namespace fxrender

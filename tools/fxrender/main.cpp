@@ -153,7 +153,7 @@ int Coherence(const Options& options) {
   std::vector<CoherenceRow> rows;
   std::string error;
   if (!MeasureCoherence(options, &rows, &error)) return Fail(kExitFailure, error);
-  PrintCoherence(rows, options.width.value_or(480), options.height.value_or(270), stdout);
+  PrintCoherence(rows, options, stdout);
   return 0;
 }
 

@@ -16,6 +16,21 @@ namespace {
 // width * height * 4 far from overflowing.
 constexpr uint32_t kMaxDimension = 16384;
 constexpr double kMaxFps = 1000.0;
+// The latest second --coherence measures: a minute of the scene is already
+// three thousand frames a run.
+constexpr double kMaxCoherenceSecond = 60.0;
+
+// A second of the scene for --from and --to, or a reason.
+bool ParseSceneSecond(const std::string& flag, const std::string& text,
+                      std::optional<double>* second, std::string* error) {
+  const std::optional<double> value = ParseNumber(text);
+  if (!value || *value < 0.0 || *value > kMaxCoherenceSecond) {
+    *error = flag + " " + text + ": expected seconds from 0 to 60";
+    return false;
+  }
+  *second = *value;
+  return true;
+}
 
 std::optional<uint32_t> ParseCount(const std::string& text) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
@@ -77,6 +92,16 @@ const std::map<std::string, OptionSpec>& OptionTable() {
        {false, [](Options& o, const std::string&, std::string*) { return o.bench = true; }}},
       {"--coherence",
        {false, [](Options& o, const std::string&, std::string*) { return o.coherence = true; }}},
+      {"--from",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          return ParseSceneSecond("--from", v, &o.coherenceFrom, error);
+        }}},
+      {"--to",
+       {true,
+        [](Options& o, const std::string& v, std::string* error) {
+          return ParseSceneSecond("--to", v, &o.coherenceTo, error);
+        }}},
       {"--bypass",
        {false, [](Options& o, const std::string&, std::string*) { return o.bypass = true; }}},
       {"--plugin",
@@ -208,7 +233,14 @@ bool CheckCombination(const Options& options, std::string* error) {
   if (options.sizes.size() > 1 && !options.bench) {
     return Fail(error, "several sizes are for --bench; give one --size to render");
   }
+  if ((options.coherenceFrom || options.coherenceTo) && !options.coherence) {
+    return Fail(error, "--from and --to choose the window of --coherence");
+  }
   if (options.coherence) {
+    if (options.coherenceFrom.has_value() != options.coherenceTo.has_value() ||
+        (options.coherenceFrom && *options.coherenceFrom >= *options.coherenceTo)) {
+      return Fail(error, "--coherence's window needs both --from and --to, --from before --to");
+    }
     if (options.bench || options.bypass || !options.input.empty() ||
         options.outKind != OutputKind::kNone || !options.contactSheet.empty()) {
       return Fail(error, "--coherence renders the built-in scene and writes no files");
@@ -322,7 +354,10 @@ Usage: fxrender [options]
                          also each group of passes in ms and as a multiple of the copy
   --coherence            print how much of each frame's smoke the next frame keeps, on the
                          built-in scene under FX_DEMO_CLOCK (480x270 unless --size), at
-                         30, 60 and 120 fps with Inertia 0 and 1
+                         30, 60 and 120 fps with Inertia 0 and 1, and how much of it
+                         blinks (vanishes or appears within 50 ms)
+  --from S --to S        with --coherence: the second window measured, in seconds of the
+                         scene (default 2 to 2.5; the first is always 1/3 to 2/3)
   --bypass               render the input through a plain copy instead of the plug-in
   --help                 this text
 

@@ -25,6 +25,9 @@ struct Options {
   bool list = false;
   bool bench = false;
   bool coherence = false;  // print the smoke's frame-to-frame overlap
+  // --from and --to: the second window --coherence measures, in seconds.
+  std::optional<double> coherenceFrom;
+  std::optional<double> coherenceTo;
   bool bypass = false;     // render the input through a plain copy, without the plug-in
   std::string pluginPath;  // empty: the built plug-in
   std::string input;       // empty: the built-in scene

@@ -3,9 +3,9 @@
 // Output (r mask coverage, g 0, b 0, a luma), drawn at field size.
 // WITH_MOTION builds the variant that also writes the motion field, from the same four taps of
 // the input: the raw brightness change of this frame and a diffusing, decaying trail of it,
-// (r history, g raw motion, b luma of this frame, a 1). It draws into the motion pair, whose
-// framebuffers hold the mask as their second target: the motion field goes to location 0 and
-// the mask to location 1.
+// (r history, g raw motion, b luma of this frame, a the moving subject, eased). It draws into
+// the motion pair, whose framebuffers hold the mask as their second target: the motion field
+// goes to location 0 and the mask to location 1.
 // Uniforms:
 //   inputTexture  sampler2D  unit 0; the (stabilised) input picture, premultiplied
 //   maxUV         vec2       picture width / texture width, picture height / texture height
@@ -16,6 +16,8 @@
 //   prevTex       sampler2D  unit 1; the previous motion field (newer target of the pair)
 //   sens          float      Motion_Sens, 0..1; higher registers smaller luma changes
 //   decay         float      trail kept per frame: clamp(Motion_Decay, 0, 0.999)^(60 * dt)
+//   subjectKeep   float      how much of the eased moving subject stays per frame: its easing
+//                            factor at 60 fps raised to 60 * dt
 //   warm          float      1 once the pair holds a real previous frame, 0 during warm-up
 //                            (then no motion is detected)
 
@@ -40,10 +42,22 @@ layout(location = 0) out vec4 motionOut;
 uniform sampler2D prevTex;
 uniform float sens;
 uniform float decay;
+uniform float subjectKeep;
 uniform float warm;
 
-// The motion field's texel, from the mean premultiplied luma of this frame's taps.
-vec4 motionWith(float luma) {
+// Where the subject is and moves: its mask from 0.5 (fully from 0.8) times its motion history
+// from 0.25 (fully from 0.45). Eased towards that each frame, in both directions, so what is
+// gated by it fades when the subject moves on or stops and grows when it comes, never jumping
+// with the mask's edge; within 0.01 of its aim it lands on it, so it reaches 0 and 1.
+float movingSubjectEased(float mask, float history, float previous) {
+  float aim = smoothstep(0.5, 0.8, mask) * smoothstep(0.25, 0.45, history);
+  float eased = mix(aim, previous, subjectKeep * warm);
+  return abs(eased - aim) < 0.01 ? aim : eased;
+}
+
+// The motion field's texel, from the mean premultiplied luma of this frame's taps and the
+// mask of this texel.
+vec4 motionWith(float luma, float mask) {
   vec4 p = texture(prevTex, uv);
   float thr = mix(0.14, 0.012, sens);
   float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(luma - p.b)) * warm;
@@ -54,7 +68,7 @@ vec4 motionWith(float luma) {
                              texture(prevTex, uv - vec2(0.0, e.y)).r);
   // The trail spreads halfway to its neighbours and fades; fresh motion shows at full strength.
   float history = max(raw, mix(p.r, neighbours, 0.5) * decay);
-  return vec4(history, raw, luma, 1.0);
+  return vec4(history, raw, luma, movingSubjectEased(mask, history, p.a));
 }
 #endif
 
@@ -89,6 +103,7 @@ void main() {
   fragColor = vec4(maskSum * 0.25, 0.0, 0.0, lumaSum * 0.25);
 #ifdef WITH_MOTION
   motionOut = motionWith(0.25 * (premultipliedLuma[0] + premultipliedLuma[1] +
-                                 premultipliedLuma[2] + premultipliedLuma[3]));
+                                 premultipliedLuma[2] + premultipliedLuma[3]),
+                         maskSum * 0.25);
 #endif
 }

@@ -8,8 +8,12 @@ uniform sampler2D maskField;  // r mask, g small blur, b large blur, a luma
 uniform vec2 fieldTexel;    // one field texel in uv units
 uniform float beatClock;    // host bars elapsed, fractional
 
-uniform sampler2D motionField;  // r motion history, g raw motion, b luma
+uniform sampler2D motionField;  // r motion history, g raw motion, b luma, a moving subject
 vec4 motionAt(vec2 p) { return texture(motionField, clamp(p, 0.0, 1.0)); }
+// How surely p lies in the subject where it moves, 0 .. 1: its mask from 0.5 times its motion
+// history from 0.25, eased with a time constant of 0.2 s both ways, so it fades out over about
+// half a second when the subject moves on or stops; 0 exactly where nothing has moved lately.
+float movingSubjectAt(vec2 p) { return smoothstep(0.1, 0.9, motionAt(p).a); }
 
 uniform sampler2D physField;  // rg body velocity (uv per second), ba spring displacement (uv)
 vec2 bodyVel(vec2 p) { return texture(physField, clamp(p, 0.0, 1.0)).rg; }
