@@ -26,10 +26,10 @@ inline float TrailDecay(float motionDecay, float frameInterval) {
 }
 
 // How much of the eased moving subject (the motion field's alpha) stays per
-// frame: a time constant of 0.2 s, exp(-1 / 12) at 60 fps, so a puff gated by
+// frame: a time constant of 0.25 s, exp(-1 / 15) at 60 fps, so a puff gated by
 // it fades out or in over about half a second however the mask jumps.
 inline float MovingSubjectKeep(float frameInterval) {
-  return PerFrameFactor(0.92004441f, frameInterval);
+  return PerFrameFactor(0.93550699f, frameInterval);
 }
 
 }  // namespace fields

@@ -230,11 +230,11 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
   // The motion history keeps 0.94 per frame: the moving subject's aim starts
   // to fall when it falls below 0.45, some 13 frames after the last change,
   // and is 0 below 0.25, some 23 frames after it. The moving subject follows
-  // with a time constant of 0.2 s and lets nothing through below 0.1: the
+  // with a time constant of 0.25 s and lets nothing through below 0.1: the
   // puffs stay a while, then fade out over about half a second, and are gone
-  // some 45 frames (0.75 s) after the figure stopped.
+  // some 50 frames (0.85 s) after the figure stopped.
   EXPECT_GE(lastWithPuffs, kWalkFrames + 25);
-  EXPECT_LE(lastWithPuffs, kWalkFrames + 50);
+  EXPECT_LE(lastWithPuffs, kWalkFrames + 55);
   const auto smokeAt = [&](int frame) {
     const hostkit::FloatImage& picture = run.pictures[kDefaults][frame];
     const hostkit::Image& input = run.inputs[frame];
@@ -247,9 +247,14 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
     }
     return sum;
   };
-  EXPECT_GT(smokeAt(lastWithPuffs - 6), 2.0 * smokeAt(lastWithPuffs))
+  // Over the last fifth of a second the smoke thins to less than half.
+  EXPECT_GT(smokeAt(lastWithPuffs - 12), 2.0 * smokeAt(lastWithPuffs))
       << "the puffs fade before they go";
-  for (int frame = lastWithPuffs + 1; frame < kWalkFrames + kStandFrames; ++frame) {
+  // The faintest of it, below a clear puff's coverage, is gone a few frames
+  // later, and nothing comes back.
+  const int clearFrom = lastWithPuffs + 4;
+  ASSERT_LT(clearFrom + 10, kWalkFrames + kStandFrames);
+  for (int frame = clearFrom; frame < kWalkFrames + kStandFrames; ++frame) {
     EXPECT_EQ(smoke_host::CountOtherThanDimmedInputAndLine(
                   run.pictures[kDefaults][frame], run.inputs[frame], kDefaultKeep, kInputTolerance),
               0)
@@ -313,7 +318,7 @@ TEST_F(SmokeHostTest, PuffsFadeWhenTheFigureLeavesTheirBirthPoints) {
       return smoke[jump - 1 + static_cast<int>(std::lround(seconds * fps))];
     };
     EXPECT_GT(smokeAfter(0.1), 0.6 * before) << fps << " fps: the smoke fades, it does not go";
-    EXPECT_LT(smokeAfter(0.6), 0.05 * before) << fps << " fps: gone within about half a second";
+    EXPECT_LT(smokeAfter(0.7), 0.05 * before) << fps << " fps: gone within about 0.6 s";
   }
 }
 

@@ -11,7 +11,7 @@ uniform float beatClock;    // host bars elapsed, fractional
 uniform sampler2D motionField;  // r motion history, g raw motion, b luma, a moving subject
 vec4 motionAt(vec2 p) { return texture(motionField, clamp(p, 0.0, 1.0)); }
 // How surely p lies in the subject where it moves, 0 .. 1: its mask from 0.5 times its motion
-// history from 0.25, eased with a time constant of 0.2 s both ways, so it fades out over about
+// history from 0.25, eased with a time constant of 0.25 s both ways, so it fades out over about
 // half a second when the subject moves on or stops; 0 exactly where nothing has moved lately.
 float movingSubjectAt(vec2 p) { return smoothstep(0.1, 0.9, motionAt(p).a); }
 
