@@ -230,7 +230,7 @@ TEST_F(SmokeHostTest, PuffsGoWhenTheFigureStops) {
   // The motion history keeps 0.94 per frame: the moving subject's aim starts
   // to fall when it falls below 0.45, some 13 frames after the last change,
   // and is 0 below 0.25, some 23 frames after it. The moving subject follows
-  // with a time constant of 0.25 s and lets nothing through below 0.1: the
+  // with a time constant of 0.25 s and lets nothing through below 0.08: the
   // puffs stay a while, then fade out over about half a second, and are gone
   // some 50 frames (0.85 s) after the figure stopped.
   EXPECT_GE(lastWithPuffs, kWalkFrames + 25);

@@ -61,7 +61,7 @@ void main()
     float age = emitGen( gi, Life ).y;
     float a = age / Life;
     vec2 ou = toUV( ( cid + 0.2 + 0.6 * e.zw ) * SMOKE_CELL );
-    float gate = smoothstep( 0.1, 0.9, motionAt( ou ).a );
+    float gate = smoothstep( 0.08, 0.8, motionAt( ou ).a );
     vec2 v = 1.6 * birthVel[gi];
     e.xy += vec2( v.x * ASPECT(), v.y ) * 2.0 * Inertia * 0.3 * ( 1.0 - exp( -age / 0.3 ) );
     float r = Size * ( 1.0 - 0.45 * a ) * ( 0.6 + 0.8 * e.z );
@@ -432,8 +432,9 @@ TEST_F(SmokePuffsTest, EachGenerationIsCarriedByItsOwnBirthVelocity) {
 }
 
 // A puff whose birth point sits in a gate's soft band is faded, not cut:
-// half way up either band of the moving subject it shows at half its
-// coverage, at the band's lower end not at all.
+// half way up either band of the moving subject's aim it shows at the share
+// of its coverage that the gate's own band gives an aim of 0.5, at the band's
+// lower end not at all.
 TEST_F(SmokePuffsTest, GatesFadeAPuffInsteadOfCuttingIt) {
   SmokeUniforms u;
   u.width = 192;
@@ -449,8 +450,8 @@ TEST_F(SmokePuffsTest, GatesFadeAPuffInsteadOfCuttingIt) {
     float share;       // of the fully open gates' coverage
   };
   const Case cases[] = {{"open", 1.0f, 1.0f, 1.0f},
-                        {"mask half way", 0.65f, 1.0f, 0.5f},
-                        {"motion half way", 1.0f, 0.35f, 0.5f},
+                        {"mask half way", 0.65f, 1.0f, Smoothstep(0.08f, 0.8f, 0.5f)},
+                        {"motion half way", 1.0f, 0.35f, Smoothstep(0.08f, 0.8f, 0.5f)},
                         {"mask at the threshold", 0.5f, 1.0f, 0.0f},
                         {"motion at the threshold", 1.0f, 0.25f, 0.0f}};
   float open = 0.0f;

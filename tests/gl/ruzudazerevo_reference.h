@@ -129,8 +129,8 @@ inline CellResult Cell(V2 cid, int gi, const Inputs& in) {
   const V2 ou{org.x / in.aspect, org.y};
   const V2 jh = Hash22(cid * 1.7f + ga.gen + kSeed);
   if (h.z > in.amount || in.amount <= 0.0f) return {Verdict::kDensity, kNoPuff, h, ou, jh, ga.age};
-  // The gate lets nothing through where the moving subject is at most 0.1.
-  if (Smoothstep(0.1f, 0.9f, in.movingSubject(ou)) <= 0.0f) {
+  // The gate lets nothing through where the moving subject is at most 0.08.
+  if (Smoothstep(0.08f, 0.8f, in.movingSubject(ou)) <= 0.0f) {
     return {Verdict::kGate, kNoPuff, h, ou, jh, ga.age};
   }
   const V2 jv = (jh - 0.5f) * (0.35f * in.spread);

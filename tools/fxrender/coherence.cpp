@@ -129,6 +129,7 @@ SmokeOverlaps OverlapsIn(const Window& window, double fps,
 
 struct Extent {
   double area = 0.0;
+  double coverage = 0.0;
   double spread = 0.0;
 };
 
@@ -150,6 +151,7 @@ Extent ExtentOf(const std::vector<float>& smoke, uint32_t width, uint32_t height
   }
   Extent extent;
   extent.area = static_cast<double>(covered) / (static_cast<double>(width) * height);
+  extent.coverage = weight / (static_cast<double>(width) * height);
   if (weight > 0.0) {
     const double mx = sumX / weight, my = sumY / weight;
     extent.spread = std::sqrt(std::max(0.0, sumXX / weight - mx * mx + sumYY / weight - my * my));
@@ -216,10 +218,11 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
       if (withExtent) {
         const uint32_t width = options.width.value_or(kWidth);
         const uint32_t height = options.height.value_or(kHeight);
-        row.area = row.spread = 0.0;
+        row.area = row.coverage = row.spread = 0.0;
         for (uint32_t frame = extentFirst; frame <= extentLast; ++frame) {
           const Extent extent = ExtentOf(SmokeOf(alphas[frame], plain[frame]), width, height);
           row.area += extent.area / (extentLast - extentFirst + 1);
+          row.coverage += extent.coverage / (extentLast - extentFirst + 1);
           row.spread += extent.spread / (extentLast - extentFirst + 1);
         }
       }
@@ -257,13 +260,13 @@ void PrintCoherence(const std::vector<CoherenceRow>& rows, const Options& option
   }
   std::fprintf(out,
                "The smoke's extent at %.0f fps, mean over %.1f s to %.1f s: the share of the "
-               "picture it covers\n(above 0.02) and its spread (standard deviation of its "
-               "position, picture heights)\n",
+               "picture it covers\n(above 0.02), its mean alpha over the picture, and its spread "
+               "(standard deviation of its\nposition, picture heights)\n",
                kExtentRate, kExtentFirstSecond, kExtentLastSecond);
-  std::fprintf(out, "%8s %8s %8s\n", "Inertia", "area", "spread");
+  std::fprintf(out, "%8s %8s %8s %8s\n", "Inertia", "area", "alpha", "spread");
   for (const CoherenceRow& row : rows) {
     if (row.area < 0.0) continue;
-    std::fprintf(out, "%8.1f %8.3f %8.3f\n", row.inertia, row.area, row.spread);
+    std::fprintf(out, "%8.1f %8.3f %8.4f %8.3f\n", row.inertia, row.area, row.coverage, row.spread);
   }
 }
 

@@ -48,9 +48,11 @@ struct CoherenceRow {
   SmokeOverlaps early;
   SmokeOverlaps late;
   // At 30 fps only, the mean over 1.5 .. 3 s of the share of the picture the
-  // smoke covers (above 0.02) and of its spread: the smoke-weighted standard
-  // deviation of its position, in picture heights.
+  // smoke covers (above 0.02), of its alpha over the whole picture, and of its
+  // spread: the smoke-weighted standard deviation of its position, in picture
+  // heights.
   double area = -1.0;
+  double coverage = -1.0;
   double spread = -1.0;
 };
 

@@ -13,7 +13,7 @@ vec4 motionAt(vec2 p) { return texture(motionField, clamp(p, 0.0, 1.0)); }
 // How surely p lies in the subject where it moves, 0 .. 1: its mask from 0.5 times its motion
 // history from 0.25, eased with a time constant of 0.25 s both ways, so it fades out over about
 // half a second when the subject moves on or stops; 0 exactly where nothing has moved lately.
-float movingSubjectAt(vec2 p) { return smoothstep(0.1, 0.9, motionAt(p).a); }
+float movingSubjectAt(vec2 p) { return smoothstep(0.08, 0.8, motionAt(p).a); }
 
 uniform sampler2D physField;  // rg body velocity (uv per second), ba spring displacement (uv)
 vec2 bodyVel(vec2 p) { return texture(physField, clamp(p, 0.0, 1.0)).rg; }
