@@ -1,18 +1,30 @@
 # Run by fx_add_layer: fails when a source of LAYER includes a header of a
-# folder outside ALLOWED. FILES, ALLOWED and KNOWN are lists joined with "|".
+# folder outside ALLOWED, its own or a generated one (GENERATED lists each
+# generated header's folder, "header=folder" a line). FILES, ALLOWED and
+# KNOWN are lists joined with "|".
 cmake_policy(VERSION 3.20)
 string(REPLACE "|" ";" files "${FILES}")
 string(REPLACE "|" ";" allowed "${ALLOWED}")
 string(REPLACE "|" ";" known "${KNOWN}")
+file(STRINGS "${GENERATED}" generatedHeaders)
+foreach(entry IN LISTS generatedHeaders)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 name)
+  list(GET pair 1 folder)
+  set(generatedFolder_${name} "${folder}")
+endforeach()
 
 set(errors "")
 foreach(file IN LISTS files)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(DEFINED generatedFolder_${header})
+      set(header "${generatedFolder_${header}}/${header}")
+    endif()
     string(REGEX MATCH "^[^/]+" folder "${header}")
     if(NOT header MATCHES "/" OR NOT folder IN_LIST known)
-      continue()  # a header beside the file, a generated one or a library's
+      continue()  # a header beside the file or a library's
     endif()
     set(reachable FALSE)
     foreach(prefix IN LISTS allowed)

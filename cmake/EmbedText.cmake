@@ -4,7 +4,9 @@
 # std::string_view constants (link it where the texts are used).
 # A file framework/glsl/common/hash.glsl under BASE_DIR framework/glsl becomes
 # <ns>::common_hash_glsl, declared in the generated header <name.h>, which the
-# target sees on its include path. Regenerated whenever a file changes.
+# target sees on its include path. Regenerated whenever a file changes. The
+# header counts as one of the embedding folder's, so a layer that includes it
+# must use that folder's layer (fx_add_layer).
 function(fx_embed_text target)
   cmake_parse_arguments(EMBED "" "BASE_DIR;NAMESPACE;HEADER" "FILES" ${ARGN})
   set(outDir "${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}")
@@ -28,4 +30,7 @@ function(fx_embed_text target)
     VERBATIM)
   add_library(${target} STATIC "${header}" "${source}")
   target_include_directories(${target} PUBLIC "${outDir}")
+  # The header belongs to the folder that embeds it, for the layer check.
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY FX_GENERATED_HEADERS "${EMBED_HEADER}=${folder}")
 endfunction()

@@ -5,11 +5,23 @@
 # them. Before a layer compiles, the build reads every #include "<folder>/..."
 # of its sources and stops, naming the file and the include, at one that reaches a
 # layer it does not use; so an include in the wrong direction fails the build.
+# A generated header counts as a header of the folder that generates it.
 # A layer may only use layers declared before it, which keeps the graph free
 # of cycles by construction.
 
 # The folders of the source tree whose headers a layer could reach by mistake.
 set(FX_LAYER_FOLDERS platform sdk diagnostics fields debris framework effects host tools tests)
+
+# Generated headers are included without a folder ("framework_glsl.h"); the
+# check finds the folder each belongs to in this list, one "header=folder" a
+# line, written once every folder has declared its headers (fx_embed_text).
+set(FX_GENERATED_HEADER_LIST "${PROJECT_BINARY_DIR}/fx_generated_headers.txt")
+function(fx_write_generated_header_list)
+  get_property(headers GLOBAL PROPERTY FX_GENERATED_HEADERS)
+  string(REPLACE ";" "\n" content "${headers}")
+  file(CONFIGURE OUTPUT "${FX_GENERATED_HEADER_LIST}" CONTENT "${content}\n" @ONLY)
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL fx_write_generated_header_list)
 
 function(fx_add_layer target)
   cmake_parse_arguments(LAYER "OBJECT" "FOLDER" "USES;SOURCES" ${ARGN})
@@ -42,8 +54,10 @@ function(fx_add_layer target)
     OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} "-DLAYER=${target}" "-DALLOWED=${allowedArg}"
             "-DKNOWN=${knownArg}" "-DFILES=${filesArg}" "-DSTAMP=${stamp}"
+            "-DGENERATED=${FX_GENERATED_HEADER_LIST}"
             -P "${FX_CMAKE_DIR}/CheckLayerIncludes.cmake"
     DEPENDS ${LAYER_SOURCES} "${FX_CMAKE_DIR}/CheckLayerIncludes.cmake"
+            "${FX_GENERATED_HEADER_LIST}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     COMMENT "Checking the includes of ${target}"
     VERBATIM)

@@ -1,5 +1,6 @@
 #include "debris/debris_passes.h"
 
+#include "debris/debris_units.h"
 #include "fields/frame_sizes.h"
 #include "sdk/pass_drawing.h"
 
@@ -27,16 +28,25 @@ void SetTileUniforms(sdk::ShaderProgram& p, const RenderInputs& in) {
 // many small ones, and the composite then draws over the listed tiles.
 constexpr int kPictureBlockTiles = 4;
 
-// Draws `program` (with its inputs bound), one instance of the quad per
-// block of `blockTiles` x `blockTiles` tiles, on the blocks that hold a tile
+// A pass over screen tiles draws one instance of the quad per block of
+// `blockTiles` x `blockTiles` tiles into the bound framebuffer over the
+// current viewport; its vertex stage keeps the blocks that hold a tile
 // listing pieces (`listed`) or one listing none.
-void DrawTiles(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-               const sdk::RenderTarget& bins, bool listed, int blockTiles, const RenderInputs& in) {
-  SetTileUniforms(program, in);
-  program.Set("listedTiles", listed ? 1 : 0);
-  program.Set("tileBins", blockTiles);
-  quad.DrawInstances(fields::TilesAcross(bins.Width(), blockTiles) *
-                     fields::TilesAcross(bins.Height(), blockTiles));
+template <typename Inputs, typename SetUniforms>
+void DrawTilesPass(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
+                   const Inputs& inputs, const sdk::RenderTarget& bins, bool listed, int blockTiles,
+                   const RenderInputs& in, SetUniforms&& setUniforms) {
+  const sdk::QuadDraws blocks{fields::TilesAcross(bins.Width(), blockTiles) *
+                              fields::TilesAcross(bins.Height(), blockTiles)};
+  sdk::DrawPassWith(
+      quad, program, sdk::PassTarget::Bound(), inputs,
+      [&](sdk::ShaderProgram& p) {
+        setUniforms(p);
+        SetTileUniforms(p, in);
+        p.Set("listedTiles", listed ? 1 : 0);
+        p.Set("tileBins", blockTiles);
+      },
+      blocks);
 }
 
 // Blending for the piece layers: draw buffer 0 premultiplied "over", draw
@@ -70,8 +80,8 @@ struct LayerUse {
 
 LayerUse LayersOf(const Material& material) {
   float glowShare = 0.0f;
-  if (material.mShape == 5 || material.mShape == 6) glowShare = 1.0f;
-  if (material.mShape == 4) glowShare = material.mAdditive;
+  if (material.mShape == kShapeLight || material.mShape == kShapeSpark) glowShare = 1.0f;
+  if (material.mShape == kShapeCloud) glowShare = material.mAdditive;
   return {glowShare<1.0f, glowShare> 0.0f};
 }
 
@@ -79,13 +89,12 @@ GLenum Attachment(PieceLayer layer, bool used) {
   return used ? static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + layer) : GLenum{GL_NONE};
 }
 
-// The pieces into the layers of the bound layer framebuffer, in three passes
-// of one instance per piece: those in front of the picture and those behind
-// with the material's piece program, then the floor shadows with their own.
-// Each pass sends its two outputs to its own layers, and none to a layer the
-// material leaves empty.
+// The pieces into the layers, in three passes of one instance per piece:
+// those in front of the picture and those behind with the material's piece
+// program, then the floor shadows with their own. Each pass sends its two
+// outputs to its own layers, and none to a layer the material leaves empty.
 void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& pieces,
-                     sdk::ShaderProgram& shadows, const StateSet& state,
+                     sdk::ShaderProgram& shadows, const PieceLayers& layers, const StateSet& state,
                      const sdk::RenderTarget& reach, const Material& material,
                      const RenderInputs& in) {
   const LayerUse use = LayersOf(material);
@@ -100,23 +109,24 @@ void DrawPieceLayers(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& pieces
       {pieces, 1, Attachment(kBackLayer, use.over), Attachment(kGlowBackLayer, use.glow)},
       {shadows, 2, GL_NONE, Attachment(kGlowFrontLayer, true)},
   };
+  using namespace units::pieces;
+  const auto inputs =
+      sdk::JoinInputs(std::array<sdk::PassInput, 2>{sdk::Input(kPicture, in.picture),
+                                                    sdk::Input(kAtlas, state.atlas.TextureId())},
+                      units::StageInputs(kStages, state),
+                      std::array<sdk::PassInput, 1>{sdk::Input(kReach, reach.TextureId())});
   ScopedLayerBlending blending;
   for (const Pass& pass : passes) {
-    sdk::ShaderProgram& program = pass.program;
-    sdk::ScopedShaderBinding shader(program.GetGLID());
-    sdk::ScopedPassInputs inputs(program, {{"fxTex", 0, in.picture},
-                                           {"atlasTex", 1, state.atlas.TextureId()},
-                                           {"s0Tex", 2, state.stages[0].TextureId()},
-                                           {"s1Tex", 3, state.stages[1].TextureId()},
-                                           {"s2Tex", 4, state.stages[2].TextureId()},
-                                           {"s3Tex", 5, state.stages[3].TextureId()},
-                                           {"reachTex", 6, reach.TextureId()}});
-    SetLookUniforms(program, material, in);
-    SetTileUniforms(program, in);
-    const GLenum buffers[2] = {pass.over, pass.glow};
-    glDrawBuffers(2, buffers);
-    program.Set("layerPass", pass.layerPass);
-    quad.DrawInstances(kPieceCount);
+    const sdk::PassTarget target(layers.FramebufferId(), layers.Width(), layers.Height(),
+                                 {pass.over, pass.glow});
+    sdk::DrawPassWith(
+        quad, pass.program, target, inputs,
+        [&](sdk::ShaderProgram& p) {
+          SetLookUniforms(p, material, in);
+          SetTileUniforms(p, in);
+          p.Set("layerPass", pass.layerPass);
+        },
+        sdk::QuadDraws{kPieceCount});
   }
 }
 
@@ -137,64 +147,57 @@ int BinCount(int pixels) { return fields::TilesAcross(pixels, kBinPixels); }
 
 void Simulate(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, DebrisState& state,
               const Material& material, const SimulationInputs& in) {
-  const StateSet& current = state.Current();
+  using namespace units::simulation;
+  const auto inputs = sdk::JoinInputs(
+      std::array<sdk::PassInput, 4>{
+          sdk::Input(kPicture, in.picture), sdk::Input(kPhysicsField, in.physicsField),
+          sdk::Input(kMaskField, in.maskField), sdk::Input(kMotionField, in.motionField)},
+      units::StageInputs(kStages, state.Current()));
   for (int stage = 0; stage < kStageCount; ++stage) {
-    sdk::DrawPass(quad, program, state.Next().stages[stage],
-                  {{"fxTex", 0, in.picture},
-                   {"s0Tex", 1, current.stages[0].TextureId()},
-                   {"s1Tex", 2, current.stages[1].TextureId()},
-                   {"s2Tex", 3, current.stages[2].TextureId()},
-                   {"physTex", 4, in.physicsField},
-                   {"fieldTex", 5, in.maskField},
-                   {"motionTex", 6, in.motionField},
-                   {"s3Tex", 7, current.stages[3].TextureId()}},
-                  [&](sdk::ShaderProgram& p) {
-                    p.Set("dt", in.dt);
-                    p.Set("amount", in.amount);
-                    p.Set("inertia", in.inertia);
-                    p.Set("seed", in.seed);
-                    p.Set("stage", static_cast<float>(stage));
-                    p.Set("aspect", in.aspect);
-                    p.Set("useMotion", in.useMotion ? 1.0f : 0.0f);
-                    p.Set("mCollide", material.mCollide * in.collide);
-                    p.Set("mFloor", in.ground);
-                    p.Set("mG", material.mG);
-                    p.Set("mTau", material.mTau);
-                    p.Set("mInherit", material.mInherit);
-                    p.Set("mPop", material.mPop);
-                    p.Set("mSpin", material.mSpin);
-                    p.Set("mLife", material.mLife);
-                    p.Set("mSizeMin", material.mSizeMin);
-                    p.Set("mSizeMax", material.mSizeMax);
-                    p.Set("mSpawn", material.mSpawn);
-                    p.Set("mDrip", material.mDrip);
-                    p.Set("mTurb", material.mTurb);
-                    p.Set("mSizeBy", material.mSizeBy);
-                    p.Set("mRest", material.mRest);
-                    p.Set("mFric", material.mFric);
-                  });
+    sdk::DrawPass(quad, program, state.Next().stages[stage], inputs, [&](sdk::ShaderProgram& p) {
+      p.Set("dt", in.dt);
+      p.Set("amount", in.amount);
+      p.Set("inertia", in.inertia);
+      p.Set("seed", in.seed);
+      p.Set("stage", static_cast<float>(stage));
+      p.Set("aspect", in.aspect);
+      p.Set("useMotion", in.useMotion ? 1.0f : 0.0f);
+      p.Set("mCollide", material.mCollide * in.collide);
+      p.Set("mFloor", in.ground);
+      p.Set("mG", material.mG);
+      p.Set("mTau", material.mTau);
+      p.Set("mInherit", material.mInherit);
+      p.Set("mPop", material.mPop);
+      p.Set("mSpin", material.mSpin);
+      p.Set("mLife", material.mLife);
+      p.Set("mSizeMin", material.mSizeMin);
+      p.Set("mSizeMax", material.mSizeMax);
+      p.Set("mSpawn", material.mSpawn);
+      p.Set("mDrip", material.mDrip);
+      p.Set("mTurb", material.mTurb);
+      p.Set("mSizeBy", material.mSizeBy);
+      p.Set("mRest", material.mRest);
+      p.Set("mFric", material.mFric);
+    });
   }
 }
 
 void DrawAtlas(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program, DebrisState& state,
                GLuint picture, float aspect) {
+  using namespace units::atlas;
   const StateSet& written = state.Next();
-  sdk::DrawPass(quad, program, written.atlas,
-                {{"fxTex", 0, picture},
-                 {"prevAtlas", 1, state.Current().atlas.TextureId()},
-                 {"s0Tex", 2, written.stages[0].TextureId()},
-                 {"s2Tex", 3, written.stages[2].TextureId()}},
-                [&](sdk::ShaderProgram& p) { p.Set("aspect", aspect); });
+  sdk::DrawPass(
+      quad, program, written.atlas,
+      {sdk::Input(kPicture, picture), sdk::Input(kPreviousAtlas, state.Current().atlas.TextureId()),
+       sdk::Input(kPositions, written.stages[0].TextureId()),
+       sdk::Input(kSizes, written.stages[2].TextureId())},
+      [&](sdk::ShaderProgram& p) { p.Set("aspect", aspect); });
 }
 
 void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const StateSet& state,
                const sdk::RenderTarget& reach, const sdk::RenderTarget& bins,
                const Material& material, const RenderInputs& in) {
-  sdk::DrawPass(quad, programs.reach, reach,
-                {{"s0Tex", 0, state.stages[0].TextureId()},
-                 {"s1Tex", 1, state.stages[1].TextureId()},
-                 {"s2Tex", 2, state.stages[2].TextureId()},
-                 {"s3Tex", 3, state.stages[3].TextureId()}},
+  sdk::DrawPass(quad, programs.reach, reach, units::StageInputs(units::reach::kStages, state),
                 [&](sdk::ShaderProgram& p) {
                   SetReachUniforms(p, material, in);
                   p.Set("mLife", material.mLife);
@@ -202,7 +205,7 @@ void BinPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, const 
                   p.Set("mFlutW", material.mFlutW);
                   p.Set("mShape", material.mShape);
                 });
-  sdk::DrawPass(quad, programs.bin, bins, {{"reachTex", 0, reach.TextureId()}},
+  sdk::DrawPass(quad, programs.bin, bins, {sdk::Input(units::bin::kReach, reach.TextureId())},
                 [&](sdk::ShaderProgram& p) {
                   p.Set("aspect", in.aspect);
                   SetTileUniforms(p, in);
@@ -214,39 +217,37 @@ void RenderPieces(const sdk::FullscreenQuad& quad, DebrisPrograms& programs, con
                   const PieceLayers& layers, const Material& material, const RenderInputs& in) {
   const LayerUse use = LayersOf(material);
   {
-    sdk::ScopedFramebufferBinding framebuffer(layers.FramebufferId());
-    sdk::ScopedViewport viewport;
-    glViewport(0, 0, layers.Width(), layers.Height());
     // Whole layers are cleared: a clear costs far less than drawing zeros
     // over the listed tiles, and the composite reads only those.
     const GLenum used[kLayerCount] = {
         Attachment(kFrontLayer, use.over), Attachment(kBackLayer, use.over),
         Attachment(kGlowFrontLayer, true), Attachment(kGlowBackLayer, use.glow)};
-    glDrawBuffers(kLayerCount, used);
+    sdk::ScopedPassTarget target(sdk::PassTarget(layers.FramebufferId(), layers.Width(),
+                                                 layers.Height(),
+                                                 {used[0], used[1], used[2], used[3]}));
     constexpr GLfloat kEmpty[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (GLint buffer = 0; buffer < kLayerCount; ++buffer) {
       if (used[buffer] != GL_NONE) glClearBufferfv(GL_COLOR, buffer, kEmpty);
     }
-    DrawPieceLayers(quad, programs.Pieces(material.mShape), programs.shadows, state, reach,
-                    material, in);
   }
-  {
-    sdk::ScopedShaderBinding shader(programs.picture.GetGLID());
-    sdk::ScopedPassInputs inputs(programs.picture,
-                                 {{"fxTex", 0, in.picture}, {"binTex", 1, bins.TextureId()}});
-    DrawTiles(quad, programs.picture, bins, false, kPictureBlockTiles, in);
-  }
-  sdk::ShaderProgram& composite = programs.composite;
-  sdk::ScopedShaderBinding shader(composite.GetGLID());
-  sdk::ScopedPassInputs inputs(composite, {{"fxTex", 0, in.picture},
-                                           {"frontTex", 1, layers.TextureId(kFrontLayer)},
-                                           {"backTex", 2, layers.TextureId(kBackLayer)},
-                                           {"glowFrontTex", 3, layers.TextureId(kGlowFrontLayer)},
-                                           {"glowBackTex", 4, layers.TextureId(kGlowBackLayer)},
-                                           {"binTex", 5, bins.TextureId()}});
-  composite.Set("drawsOver", use.over ? 1 : 0);
-  composite.Set("glows", use.glow ? 1 : 0);
-  DrawTiles(quad, composite, bins, true, 1, in);
+  DrawPieceLayers(quad, programs.Pieces(material.mShape), programs.shadows, layers, state, reach,
+                  material, in);
+  DrawTilesPass(quad, programs.picture,
+                std::array<sdk::PassInput, 2>{sdk::Input(units::picture::kPicture, in.picture),
+                                              sdk::Input(units::picture::kBins, bins.TextureId())},
+                bins, false, kPictureBlockTiles, in, [](sdk::ShaderProgram&) {});
+  using namespace units::composite;
+  const std::array<sdk::PassInput, 6> inputs = {
+      sdk::Input(kPicture, in.picture),
+      sdk::Input(kLayers[kFrontLayer], layers.TextureId(kFrontLayer)),
+      sdk::Input(kLayers[kBackLayer], layers.TextureId(kBackLayer)),
+      sdk::Input(kLayers[kGlowFrontLayer], layers.TextureId(kGlowFrontLayer)),
+      sdk::Input(kLayers[kGlowBackLayer], layers.TextureId(kGlowBackLayer)),
+      sdk::Input(kBins, bins.TextureId())};
+  DrawTilesPass(quad, programs.composite, inputs, bins, true, 1, in, [&](sdk::ShaderProgram& p) {
+    p.Set("drawsOver", use.over ? 1 : 0);
+    p.Set("glows", use.glow ? 1 : 0);
+  });
 }
 
 }  // namespace debris

@@ -6,42 +6,49 @@
 #include <string_view>
 
 #include "debris_glsl.h"
-#include "framework_glsl.h"
+#include "sdk_glsl.h"
 
 namespace debris {
 
 namespace {
 
-std::string Assemble(std::initializer_list<std::string_view> parts) {
+// A program's text: the version, the shared definitions, then the parts.
+std::string Assemble(std::string_view definitions, std::initializer_list<std::string_view> parts) {
   std::string text = "#version 410 core\n";
+  text.append(definitions);
   for (std::string_view part : parts) text.append(part);
   return text;
 }
 
-// Both stages of a piece program see the piece's look; a fragment stage
-// (`main`) adds what it draws at each pixel.
-std::string PieceText(int shape, std::string_view main) {
-  const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
-  std::string text = Assemble({define, debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl,
-                               debrisglsl::floor_shadow_glsl, debrisglsl::piece_look_glsl,
-                               debrisglsl::look_of_piece_glsl});
-  if (main != debrisglsl::piece_vert_glsl) {
-    text.append(debrisglsl::layers_glsl).append(debrisglsl::piece_coverage_glsl);
-  }
-  return text.append(main);
+std::string Assemble(std::initializer_list<std::string_view> parts) {
+  return Assemble(DebrisDefinitions(), parts);
 }
 
-std::array<std::string, kShapeCount> PieceTexts(std::string_view main) {
+// Both stages of a piece program see the piece's look; `rest` follows it.
+std::string PieceText(int shape, std::initializer_list<std::string_view> rest) {
+  std::string text =
+      Assemble(PieceDefinitions(ShapeProgramIndex(shape)),
+               {debrisglsl::hash_glsl, debrisglsl::piece_reach_glsl, debrisglsl::floor_shadow_glsl,
+                debrisglsl::piece_look_glsl, debrisglsl::look_of_piece_glsl});
+  for (std::string_view part : rest) text.append(part);
+  return text;
+}
+
+template <typename TextOfShape>
+std::array<std::string, kShapeCount> ByShape(TextOfShape textOf) {
   std::array<std::string, kShapeCount> texts;
-  for (int shape = 0; shape < kShapeCount; ++shape) {
-    texts[static_cast<size_t>(shape)] = PieceText(shape, main);
-  }
+  for (int shape = 0; shape < kShapeCount; ++shape)
+    texts[static_cast<size_t>(shape)] = textOf(shape);
   return texts;
 }
 
 }  // namespace
 
 int ShapeProgramIndex(int shape) { return std::clamp(shape, 0, kShapeCount - 1); }
+
+std::string PieceFragmentText(int shape, std::string_view main) {
+  return PieceText(shape, {debrisglsl::layers_glsl, debrisglsl::piece_coverage_glsl, main});
+}
 
 // The reach pass and the piece programs share the reach of a piece.
 const DebrisProgramTexts& StandardProgramTexts() {
@@ -52,9 +59,9 @@ const DebrisProgramTexts& StandardProgramTexts() {
                 debrisglsl::reach_frag_glsl}),
       Assemble({debrisglsl::floor_shadow_glsl, debrisglsl::bin_frag_glsl}),
       Assemble({debrisglsl::picture_frag_glsl}),
-      PieceTexts(debrisglsl::piece_vert_glsl),
-      PieceTexts(debrisglsl::piece_frag_glsl),
-      PieceText(0, debrisglsl::piece_shadow_frag_glsl),
+      ByShape([](int shape) { return PieceText(shape, {debrisglsl::piece_vert_glsl}); }),
+      ByShape([](int shape) { return PieceFragmentText(shape, debrisglsl::piece_frag_glsl); }),
+      PieceFragmentText(kShapeFragment, debrisglsl::piece_shadow_frag_glsl),
       Assemble({debrisglsl::layers_glsl, debrisglsl::composite_frag_glsl}),
       std::string(debrisglsl::tiles_vert_glsl),
   };
@@ -69,7 +76,7 @@ bool DebrisPrograms::Ensure(const DebrisProgramTexts& texts) {
     return true;
   }
   if (failed) return false;
-  const std::string_view vertex = fxglsl::analysis_fullscreen_vert_glsl;
+  const std::string_view vertex = sdkglsl::fullscreen_vert_glsl;
   bool compiled = simulation.Compile(vertex, texts.simulation) &&
                   atlas.Compile(vertex, texts.atlas) && reach.Compile(vertex, texts.reach) &&
                   bin.Compile(vertex, texts.bin) &&

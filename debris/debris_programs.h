@@ -4,17 +4,22 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "debris/debris_constants.h"
 #include "sdk/shader_program.h"
 
 namespace debris {
 
 // The pieces of a material are drawn with one shape; each shape has a piece
 // program of its own, so a pixel runs the code of the shape it shows and no
-// other. Shapes 0 to 7 as the material table names them; 8 stands for any
-// other value.
-constexpr int kShapeCount = 9;
+// other. kShapePixel stands for any value above it.
 int ShapeProgramIndex(int shape);
+
+// A fragment stage drawing pieces of `shape` at each pixel: the piece's look,
+// its coverage and the layers in front of `main`, which brings the stage's
+// own entry.
+std::string PieceFragmentText(int shape, std::string_view main);
 
 // The fragment texts of the programs.
 struct DebrisProgramTexts {

@@ -5,14 +5,12 @@
 
 #include <array>
 
+#include "debris/debris_constants.h"
 #include "sdk/render_target.h"
 
 namespace debris {
 
-constexpr int kPieceCount = 96;
 constexpr int kStageCount = 4;
-constexpr int kAtlasWidth = 384;
-constexpr int kAtlasHeight = 256;
 
 struct StateSet {
   std::array<sdk::RenderTarget, kStageCount> stages;

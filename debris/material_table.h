@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "debris/debris_constants.h"
+
 namespace debris {
 
 struct Material {
@@ -27,7 +29,7 @@ struct Material {
   float mDrip;     // above 0, slow downward edges drip
   float mQuant;    // above 0.5, snapped to a grid of the piece's size (drawing)
   float mTurb;     // turbulent kick every frame
-  int mShape;      // which shape the render draws
+  int mShape;      // which Shape the render draws
   float mSizeBy;   // how the violence of the move changes a new piece's size
   float mRest;     // restitution of bounces
   float mFric;     // friction

@@ -16,7 +16,7 @@ bool PieceLayers::Create(int width, int height) {
       return false;
     }
   }
-  glGenFramebuffers(1, &framebuffer_);
+  glGenFramebuffers(1, framebuffer_.Address());
   GLenum status;
   {
     sdk::ScopedFramebufferBinding binding(framebuffer_);
@@ -34,7 +34,7 @@ bool PieceLayers::Create(int width, int height) {
 }
 
 void PieceLayers::Release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, framebuffer_.Address());
   framebuffer_ = 0;
   for (sdk::RenderTarget& layer : layers_) layer.Release();
 }

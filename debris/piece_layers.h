@@ -3,25 +3,22 @@
 // of the output size, front, back, glow in front (floor shadow in alpha) and
 // glow behind. The render clears them whole and reads only the tiles that
 // list pieces.
-// Release() is the only path that deletes it.
+// Move-only; Release() is the only path that deletes it.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <array>
 
+#include "sdk/move_only.h"
 #include "sdk/render_target.h"
 
 namespace debris {
 
 enum PieceLayer { kFrontLayer, kBackLayer, kGlowFrontLayer, kGlowBackLayer, kLayerCount };
 
-class PieceLayers {
+class PieceLayers : public sdk::MoveOnly<PieceLayers> {
  public:
-  PieceLayers() = default;
-  PieceLayers(const PieceLayers&) = delete;
-  PieceLayers& operator=(const PieceLayers&) = delete;
-
   // Fails, leaving nothing behind, when the framebuffer is not complete or
   // the layers already exist. The caller's framebuffer bindings are kept.
   bool Create(int width, int height);
@@ -34,7 +31,7 @@ class PieceLayers {
   int Height() const { return layers_[0].Height(); }
 
  private:
-  GLuint framebuffer_ = 0;
+  sdk::Moved<GLuint> framebuffer_;
   std::array<sdk::RenderTarget, kLayerCount> layers_;
 };
 

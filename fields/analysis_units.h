@@ -11,14 +11,8 @@
 
 namespace fields {
 
-struct SamplerUnit {
-  const char* sampler;
-  GLuint unit;
-};
-
-inline constexpr sdk::PassInput Input(const SamplerUnit& sampler, GLuint texture) {
-  return {sampler.sampler, sampler.unit, texture};
-}
+using sdk::Input;
+using sdk::SamplerUnit;
 
 namespace units {
 // Mask pass (with the motion field) and input stabiliser: the picture they

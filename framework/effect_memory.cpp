@@ -22,37 +22,6 @@ void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTa
 }
 
 // What the pre and state programs read besides the memory targets.
-// The scissor test on while some rectangles of a target are drawn; off again
-// afterwards, as the frame's guard of the host's state keeps it.
-class ScopedScissorTest {
- public:
-  ScopedScissorTest() { glEnable(GL_SCISSOR_TEST); }
-  ~ScopedScissorTest() { glDisable(GL_SCISSOR_TEST); }
-  ScopedScissorTest(const ScopedScissorTest&) = delete;
-  ScopedScissorTest& operator=(const ScopedScissorTest&) = delete;
-};
-
-void Scissor(const TableRect& rect) { glScissor(rect.x, rect.y, rect.width, rect.height); }
-
-// A pass drawn only over some rectangles of its target, with one set-up of
-// its inputs and uniforms: the common draw helper draws the quad once, after
-// the uniforms, so the rectangles before the last are drawn from there.
-template <typename SetUniforms>
-void DrawPassInRects(const sdk::FullscreenQuad& quad, sdk::ShaderProgram& program,
-                     const sdk::RenderTarget& target,
-                     const std::array<sdk::PassInput, kFrameworkSamplerCount>& inputs,
-                     const TableRects& rects, SetUniforms&& setUniforms) {
-  ScopedScissorTest scissorTest;
-  sdk::DrawPass(quad, program, target, inputs, [&](sdk::ShaderProgram& p) {
-    setUniforms(p);
-    for (size_t i = 0; i + 1 < rects.size(); ++i) {
-      Scissor(rects[i]);
-      quad.Draw();
-    }
-    Scissor(rects.back());
-  });
-}
-
 FrameworkTextures MemoryTextures(const fields::FrameContext& frame, const MemoryInputs& inputs) {
   FrameworkTextures textures;
   textures.input = frame.currentInput;
@@ -92,11 +61,8 @@ void EffectMemory::RunPre(const fields::FrameContext& frame, FrameworkPrograms& 
     SetTexel(program, "preTexel", pre_);
   };
   const auto textures = FrameworkInputs(MemoryTextures(frame, inputs));
-  if (drawWhole || preRegion_.empty()) {
-    DrawPass(*frame.quad, programs.pre, pre_, textures, setUniforms);
-  } else {
-    DrawPassInRects(*frame.quad, programs.pre, pre_, textures, preRegion_, setUniforms);
-  }
+  const sdk::QuadDraws draws{1, drawWhole || preRegion_.empty() ? nullptr : &preRegion_};
+  DrawPass(*frame.quad, programs.pre, pre_, textures, setUniforms, draws);
 }
 
 void EffectMemory::RunState(const fields::FrameContext& frame, FrameworkPrograms& programs,

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "framework_glsl.h"
+#include "sdk_glsl.h"
 
 namespace fx {
 
 bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragmentText) {
-  return program.Compile(fxglsl::analysis_fullscreen_vert_glsl, fragmentText);
+  return program.Compile(sdkglsl::fullscreen_vert_glsl, fragmentText);
 }
 
 bool CompileFrameworkProgramVariant(sdk::ShaderProgram& program, std::string_view fragmentText,

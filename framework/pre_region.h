@@ -11,19 +11,11 @@
 #include <vector>
 
 #include "fields/frame_sizes.h"
+#include "sdk/pass_drawing.h"
 
 namespace fx {
 
-struct TableRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const TableRect& other) const {
-    return x == other.x && y == other.y && width == other.width && height == other.height;
-  }
-};
-
+using TableRect = sdk::PixelRect;
 using TableRects = std::vector<TableRect>;
 
 // The rectangles that change, for the scaled output size the pre program sees

@@ -1,7 +1,6 @@
 #include "sdk/fullscreen_quad.h"
 
 #include <cstddef>
-#include <utility>
 
 namespace sdk {
 namespace {
@@ -18,27 +17,14 @@ constexpr Vertex kVertices[6] = {
 
 }  // namespace
 
-FullscreenQuad::FullscreenQuad(FullscreenQuad&& other) noexcept
-    : vertexArray_(std::exchange(other.vertexArray_, 0)),
-      vertexBuffer_(std::exchange(other.vertexBuffer_, 0)) {}
-
-// A live quad moved onto is released first, so its GL names are not lost.
-FullscreenQuad& FullscreenQuad::operator=(FullscreenQuad&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  vertexArray_ = std::exchange(other.vertexArray_, 0);
-  vertexBuffer_ = std::exchange(other.vertexBuffer_, 0);
-  return *this;
-}
-
 bool FullscreenQuad::Initialise() {
   Release();
   GLint lastVertexArray = 0;
   GLint lastArrayBuffer = 0;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &lastVertexArray);
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &lastArrayBuffer);
-  glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
+  glGenVertexArrays(1, vertexArray_.Address());
+  glGenBuffers(1, vertexBuffer_.Address());
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, sizeof kVertices, kVertices, GL_STATIC_DRAW);
@@ -58,8 +44,8 @@ bool FullscreenQuad::Initialise() {
 }
 
 void FullscreenQuad::Release() {
-  if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
-  if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
+  if (vertexArray_ != 0) glDeleteVertexArrays(1, vertexArray_.Address());
+  if (vertexBuffer_ != 0) glDeleteBuffers(1, vertexBuffer_.Address());
   vertexArray_ = 0;
   vertexBuffer_ = 0;
 }

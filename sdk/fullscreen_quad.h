@@ -5,17 +5,12 @@
 
 #include <GL/glew.h>
 
+#include "sdk/move_only.h"
+
 namespace sdk {
 
-class FullscreenQuad {
+class FullscreenQuad : public MoveOnly<FullscreenQuad> {
  public:
-  FullscreenQuad() = default;
-  FullscreenQuad(const FullscreenQuad&) = delete;
-  FullscreenQuad& operator=(const FullscreenQuad&) = delete;
-  FullscreenQuad(FullscreenQuad&& other) noexcept;
-  FullscreenQuad& operator=(FullscreenQuad&& other) noexcept;
-  ~FullscreenQuad() = default;
-
   bool Initialise();
   void Release();
   // Draws with the current program and framebuffer; the vertex array binding
@@ -26,8 +21,8 @@ class FullscreenQuad {
   bool IsReady() const { return vertexArray_ != 0; }
 
  private:
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
+  Moved<GLuint> vertexArray_;
+  Moved<GLuint> vertexBuffer_;
 };
 
 }  // namespace sdk

@@ -75,13 +75,6 @@ GLContextResources::ShareBase& GLContextResources::FindOrAdd(std::type_index typ
   return *shares_.back().second;
 }
 
-GLContextUse& GLContextUse::operator=(GLContextUse&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  resources_ = std::exchange(other.resources_, nullptr);
-  return *this;
-}
-
 bool GLContextUse::Acquire() {
   Release();
   resources_ = GLContextResources::Use();
@@ -89,7 +82,7 @@ bool GLContextUse::Acquire() {
 }
 
 void GLContextUse::Release() {
-  GLContextResources* const resources = std::exchange(resources_, nullptr);
+  GLContextResources* const resources = resources_.Take();
   if (resources != nullptr) resources->Unuse();
 }
 

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/move_only.h"
+
 namespace sdk {
 
 class GLContextResources {
@@ -70,17 +72,10 @@ class GLContextResources {
 
 // One use of a context's resources, taken and given back explicitly (at GL
 // set-up and teardown, or with the lease it belongs to). Move-only; moving
-// onto a live use gives that one back first.
-class GLContextUse {
+// onto a live use gives that one back first. A use still held is given back
+// only by Release().
+class GLContextUse : public MoveOnly<GLContextUse> {
  public:
-  GLContextUse() = default;
-  GLContextUse(const GLContextUse&) = delete;
-  GLContextUse& operator=(const GLContextUse&) = delete;
-  GLContextUse(GLContextUse&& other) noexcept
-      : resources_(std::exchange(other.resources_, nullptr)) {}
-  GLContextUse& operator=(GLContextUse&& other) noexcept;
-  ~GLContextUse() = default;  // a use still held is given back only by Release()
-
   // A use of the current context's resources; false when no context is
   // current. A use already held is given back first.
   bool Acquire();
@@ -90,7 +85,7 @@ class GLContextUse {
   bool Held() const { return resources_ != nullptr; }
 
  private:
-  GLContextResources* resources_ = nullptr;
+  Moved<GLContextResources*> resources_;
 };
 
 }  // namespace sdk

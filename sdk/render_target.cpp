@@ -1,30 +1,9 @@
 #include "sdk/render_target.h"
 
-#include <utility>
-
 #include "sdk/gl_helpers.h"
 #include "sdk/scoped_bindings.h"
 
 namespace sdk {
-
-RenderTarget::RenderTarget(RenderTarget&& other) noexcept
-    : framebuffer_(std::exchange(other.framebuffer_, 0)),
-      texture_(std::exchange(other.texture_, 0)),
-      width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)),
-      internalFormat_(std::exchange(other.internalFormat_, 0)) {}
-
-// A live target moved onto is released first, so its GL names are not lost.
-RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  framebuffer_ = std::exchange(other.framebuffer_, 0);
-  texture_ = std::exchange(other.texture_, 0);
-  width_ = std::exchange(other.width_, 0);
-  height_ = std::exchange(other.height_, 0);
-  internalFormat_ = std::exchange(other.internalFormat_, 0);
-  return *this;
-}
 
 bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   if (Exists() || width <= 0 || height <= 0) return false;
@@ -34,7 +13,7 @@ bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   const GLenum pixelType = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
   texture_ = CreateSampledTexture(width, height, internalFormat, GL_RGBA, pixelType, nullptr);
 
-  glGenFramebuffers(1, &framebuffer_);
+  glGenFramebuffers(1, framebuffer_.Address());
   GLenum status;
   {
     ScopedFramebufferBinding binding(framebuffer_);
@@ -67,8 +46,8 @@ bool AttachExtraOutputs(const RenderTarget& target, std::initializer_list<GLuint
 }
 
 void RenderTarget::Release() {
-  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
-  if (texture_ != 0) glDeleteTextures(1, &texture_);
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, framebuffer_.Address());
+  if (texture_ != 0) glDeleteTextures(1, texture_.Address());
   framebuffer_ = 0;
   texture_ = 0;
   width_ = 0;

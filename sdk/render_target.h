@@ -7,17 +7,12 @@
 
 #include <initializer_list>
 
+#include "sdk/move_only.h"
+
 namespace sdk {
 
-class RenderTarget {
+class RenderTarget : public MoveOnly<RenderTarget> {
  public:
-  RenderTarget() = default;
-  RenderTarget(const RenderTarget&) = delete;
-  RenderTarget& operator=(const RenderTarget&) = delete;
-  RenderTarget(RenderTarget&& other) noexcept;
-  RenderTarget& operator=(RenderTarget&& other) noexcept;
-  ~RenderTarget() = default;
-
   // Fails, leaving nothing behind, when the framebuffer is not complete or the
   // target already exists. The caller's framebuffer bindings are kept.
   bool Create(int width, int height, GLenum internalFormat);
@@ -31,11 +26,11 @@ class RenderTarget {
   GLenum InternalFormat() const { return internalFormat_; }
 
  private:
-  GLuint framebuffer_ = 0;
-  GLuint texture_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-  GLenum internalFormat_ = 0;
+  Moved<GLuint> framebuffer_;
+  Moved<GLuint> texture_;
+  Moved<int> width_;
+  Moved<int> height_;
+  Moved<GLenum> internalFormat_;
 };
 
 // Adds `textures` to the target's framebuffer as colour attachments 1, 2 and

@@ -1,19 +1,6 @@
 #include "sdk/shader_program.h"
 
-#include <utility>
-
 namespace sdk {
-
-ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
-    : lease_(std::exchange(other.lease_, {})) {}
-
-// A live program moved onto gives its lease back first, so it is not lost.
-ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  lease_ = std::exchange(other.lease_, {});
-  return *this;
-}
 
 bool ShaderProgram::Compile(std::string_view vertexText, std::string_view fragmentText) {
   return Compile(vertexText, {}, fragmentText);
@@ -26,11 +13,11 @@ bool ShaderProgram::Compile(std::string_view vertexText, std::string_view geomet
   return IsReady();
 }
 
-void ShaderProgram::Release() { sdk::ReleaseProgram(lease_); }
+void ShaderProgram::Release() { sdk::ReleaseProgram(*lease_); }
 
 GLint ShaderProgram::Location(const char* name) {
   if (!IsReady()) return -1;
-  UniformCache::Slot& slot = LeasedUniforms(lease_).Find(lease_.program, name);
+  UniformCache::Slot& slot = LeasedUniforms(*lease_).Find(lease_->program, name);
   slot.Forget();
   return slot.location;
 }
@@ -38,7 +25,7 @@ GLint ShaderProgram::Location(const char* name) {
 GLint ShaderProgram::LocationFor(const char* name, UniformCache::Kind kind, const void* values,
                                  int count) {
   if (!IsReady()) return -1;
-  UniformCache::Slot& slot = LeasedUniforms(lease_).Find(lease_.program, name);
+  UniformCache::Slot& slot = LeasedUniforms(*lease_).Find(lease_->program, name);
   if (slot.location < 0 || !slot.Take(kind, values, count)) return -1;
   return slot.location;
 }

@@ -8,27 +8,21 @@
 
 #include <string_view>
 
+#include "sdk/move_only.h"
 #include "sdk/program_cache.h"
 
 namespace sdk {
 
-class ShaderProgram {
+class ShaderProgram : public MoveOnly<ShaderProgram> {
  public:
-  ShaderProgram() = default;
-  ShaderProgram(const ShaderProgram&) = delete;
-  ShaderProgram& operator=(const ShaderProgram&) = delete;
-  ShaderProgram(ShaderProgram&& other) noexcept;
-  ShaderProgram& operator=(ShaderProgram&& other) noexcept;
-  ~ShaderProgram() = default;
-
   // Releases what the object held, then compiles (or shares) the program.
   bool Compile(std::string_view vertexText, std::string_view fragmentText);
   bool Compile(std::string_view vertexText, std::string_view geometryText,
                std::string_view fragmentText);
   void Release();
 
-  bool IsReady() const { return lease_.program != 0; }
-  GLuint GetGLID() const { return lease_.program; }
+  bool IsReady() const { return lease_->program != 0; }
+  GLuint GetGLID() const { return lease_->program; }
 
   // Uniform setters act on this program, which must be current. A name the
   // program does not use is ignored, and so are values the uniform already
@@ -46,7 +40,7 @@ class ShaderProgram {
   // use the name or the uniform holds them already.
   GLint LocationFor(const char* name, UniformCache::Kind kind, const void* values, int count);
 
-  sdk::ProgramLease lease_;
+  Moved<ProgramLease> lease_;
 };
 
 }  // namespace sdk

@@ -1,23 +1,10 @@
 #include "sdk/texture_sampler.h"
 
-#include <utility>
-
 namespace sdk {
-
-TextureSampler::TextureSampler(TextureSampler&& other) noexcept
-    : sampler_(std::exchange(other.sampler_, 0)) {}
-
-// A live sampler moved onto is released first, so its GL name is not lost.
-TextureSampler& TextureSampler::operator=(TextureSampler&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  sampler_ = std::exchange(other.sampler_, 0);
-  return *this;
-}
 
 bool TextureSampler::Initialise() {
   Release();
-  glGenSamplers(1, &sampler_);
+  glGenSamplers(1, sampler_.Address());
   if (sampler_ == 0) return false;
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -32,7 +19,7 @@ bool TextureSampler::Initialise() {
 
 void TextureSampler::Release() {
   if (sampler_ == 0) return;
-  glDeleteSamplers(1, &sampler_);
+  glDeleteSamplers(1, sampler_.Address());
   sampler_ = 0;
 }
 

@@ -7,23 +7,18 @@
 
 #include <GL/glew.h>
 
+#include "sdk/move_only.h"
+
 namespace sdk {
 
-class TextureSampler {
+class TextureSampler : public MoveOnly<TextureSampler> {
  public:
-  TextureSampler() = default;
-  TextureSampler(const TextureSampler&) = delete;
-  TextureSampler& operator=(const TextureSampler&) = delete;
-  TextureSampler(TextureSampler&& other) noexcept;
-  TextureSampler& operator=(TextureSampler&& other) noexcept;
-  ~TextureSampler() = default;
-
   bool Initialise();
   void Release();
   GLuint Id() const { return sampler_; }
 
  private:
-  GLuint sampler_ = 0;
+  Moved<GLuint> sampler_;
 };
 
 }  // namespace sdk

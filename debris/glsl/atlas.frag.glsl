@@ -1,9 +1,9 @@
-// The debris atlas: 12 x 8 tiles of 32 x 32 texels, piece i in column i mod 12
-// and row i div 12 (row 0 at the bottom). A piece born this frame gets a
+// The debris atlas: ATLAS_COLUMNS x ATLAS_ROWS tiles, piece i in column
+// i mod ATLAS_COLUMNS and row i div ATLAS_COLUMNS (row 0 at the bottom). A piece born this frame gets a
 // snapshot of the effect's picture around its birth point, a square of side
 // twice its size; every other tile keeps what it held.
-// Samplers: fxTex 0, prevAtlas 1 (last frame's atlas), s0Tex 2 and s2Tex 3
-// (the state just written).
+// Samplers: fxTex, prevAtlas (last frame's atlas), s0Tex and s2Tex (the state
+// just written).
 
 in vec2 uv;
 layout(location = 0) out vec4 fragColor;
@@ -14,11 +14,11 @@ uniform sampler2D s0Tex;
 uniform sampler2D s2Tex;
 uniform float aspect;
 
-const vec2 kTiles = vec2(12.0, 8.0);
+const vec2 kTiles = vec2(ATLAS_COLUMNS, ATLAS_ROWS);
 
 void main() {
   vec2 tile = floor(uv * kTiles);
-  ivec2 piece = ivec2(int(tile.y) * 12 + int(tile.x), 0);
+  ivec2 piece = ivec2(int(tile.y) * ATLAS_COLUMNS + int(tile.x), 0);
   vec4 st2 = texelFetch(s2Tex, piece, 0);
   if (st2.b < 0.5) {
     fragColor = texture(prevAtlas, uv);

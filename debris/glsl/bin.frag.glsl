@@ -5,7 +5,7 @@
 // still add something visible there, or, near the floor, when its shadow can
 // fall on it; the render then composites only tiles that list some piece.
 // What each piece reaches comes from the reach pass.
-//   reachTex   sampler2D  unit 0; the reach of every piece (three rows)
+//   reachTex   sampler2D  the reach of every piece (three rows)
 //   outputSize vec2       the render's viewport size in pixels
 //   binPixels  float      tile side in pixels
 //   aspect     float      picture width / height
@@ -38,7 +38,7 @@ void main() {
   bool inShadowBand = lo.y < kShadowBand;
 
   vec4 words = vec4(0.0);
-  for (int i = 0; i < 96; ++i) {
+  for (int i = 0; i < DEBRIS_PIECES; ++i) {
     vec4 reach = texelFetch(reachTex, ivec2(i, 0), 0);  // centre, ext, shadow half-width
     vec4 segment = texelFetch(reachTex, ivec2(i, 1), 0);
     float radius = texelFetch(reachTex, ivec2(i, 2), 0).x;

@@ -1,10 +1,10 @@
 // The effect's picture with the pieces' layers, over the tiles that list
 // pieces (the picture pass draws the others).
-//   fxTex        unit 0; the effect's picture
-//   frontTex     unit 1; premultiplied pieces in front of the picture
-//   backTex      unit 2; premultiplied pieces behind it
-//   glowFrontTex unit 3; glow in front, floor shadow in alpha
-//   glowBackTex  unit 4; glow behind
+//   fxTex        the effect's picture
+//   frontTex     premultiplied pieces in front of the picture
+//   backTex      premultiplied pieces behind it
+//   glowFrontTex glow in front, floor shadow in alpha
+//   glowBackTex  glow behind
 //   outputSize   viewport size in pixels
 //   drawsOver    0 when the material's pieces only glow (the over layers stay empty)
 //   glows        0 when they do not glow (the glow behind stays empty)

@@ -17,9 +17,11 @@ const vec3 kWhite = vec3(1.0);
 const vec3 kViewer = vec3(0.0, 0.0, 1.0);
 
 vec3 unpm(vec4 c, vec3 dflt) { return c.a > 1e-3 ? c.rgb / c.a : dflt; }
-// The atlas holds 12 x 8 tiles; piece i's is in column i mod 12, row i div 12.
-const vec2 kTileSize = vec2(1.0 / 12.0, 1.0 / 8.0);
-vec2 atlasTileOf(int i) { return vec2(float(i % 12), float(i / 12)) * kTileSize; }
+// Piece i's atlas tile is in column i mod ATLAS_COLUMNS, row i div ATLAS_COLUMNS.
+const vec2 kTileSize = vec2(1.0 / float(ATLAS_COLUMNS), 1.0 / float(ATLAS_ROWS));
+vec2 atlasTileOf(int i) {
+  return vec2(float(i % ATLAS_COLUMNS), float(i / ATLAS_COLUMNS)) * kTileSize;
+}
 // The atlas tile with its corner at `tile`, at its local point q (0..1 each way).
 vec4 atlasAt(vec2 tile, vec2 q) { return texture(atlasTex, tile + q * kTileSize); }
 
@@ -48,7 +50,7 @@ PieceLook lookOf(int i) {
   float blurLen = spd * lastDt * 0.5 / max(k.sz, 1e-4);
   k.travel = vec2(0.0);
   k.squeeze = 0.0;
-  if (spd > 1e-4 && SHAPE != 3 && SHAPE != 6) {
+  if (spd > 1e-4 && SHAPE != SHAPE_DROP && SHAPE != SHAPE_SPARK) {
     k.travel = r.vP / spd;
     k.squeeze = 1.0 - 1.0 / (1.0 + blurLen);
   }
@@ -60,7 +62,7 @@ PieceLook lookOf(int i) {
   float tilt = texelFetch(s3Tex, t, 0).z + (mFlutW > 0.0 ? 0.9 * sin(mFlutW * 0.7 * age + ph) : 0.0);
   float ct = cos(tilt);
   // Seen edge-on a piece is foreshortened; leaves never thinner than 0.38.
-  k.fore = max(abs(ct), SHAPE == 2 ? 0.38 : 0.2);
+  k.fore = max(abs(ct), SHAPE == SHAPE_LEAF ? 0.38 : 0.2);
   float ca = cos(ang);
   float sa = sin(ang);
   k.invFore = 1.0 / k.fore;
@@ -87,31 +89,31 @@ PieceLook lookOf(int i) {
   float rot = age * (0.6 + 0.4 * fract(ph));
   k.lobe1 = vec2(cos(ph + rot), sin(ph + rot)) * 0.45;
   k.lobe2 = vec2(cos(1.7 * ph - rot), sin(1.7 * ph - rot)) * 0.4;
-  k.along = spd > 1e-4 ? r.vP / spd : vec2(0.0, SHAPE == 6 ? 1.0 : -1.0);
-  k.stretch = SHAPE == 6 ? 1.0 + mStretch * spd * 14.0 + blurLen
+  k.along = spd > 1e-4 ? r.vP / spd : vec2(0.0, SHAPE == SHAPE_SPARK ? 1.0 : -1.0);
+  k.stretch = SHAPE == SHAPE_SPARK ? 1.0 + mStretch * spd * 14.0 + blurLen
                          : 1.0 + mStretch * spd * 8.0 + blurLen;
   k.tint = vec3(0.0);
   k.twinkle = 1.0;
   k.emissive = 0.0;
-  if (SHAPE == 3) {
+  if (SHAPE == SHAPE_DROP) {
     k.tint = unpm(atlasAt(k.tile, vec2(0.5)), vec3(0.6));
-  } else if (SHAPE == 4) {
+  } else if (SHAPE == SHAPE_CLOUD) {
     k.emissive = mAdditive;
-  } else if (SHAPE == 5) {
+  } else if (SHAPE == SHAPE_LIGHT) {
     float tw = 0.55 + 0.45 * sin(ptime * (14.0 + 10.0 * fract(ph)) + 5.0 * ph);
     k.twinkle = mix(1.0, tw, mTwinkle);
     k.tint = mix(unpm(atlasAt(k.tile, vec2(0.5)), kWhite), kWhite, 0.35) * 1.6;
     k.emissive = 1.0;
-  } else if (SHAPE == 6) {
+  } else if (SHAPE == SHAPE_SPARK) {
     k.twinkle = mix(1.0, 0.7 + 0.3 * sin(30.0 * ptime + 7.0 * ph), mTwinkle);
     // White-hot, cooling to orange and red.
     float cool = smoothstep(0.0, 1.0, age / max(mLife, 1e-3));
     vec3 hot = mix(unpm(atlasAt(k.tile, vec2(0.5)), vec3(1.0, 0.7, 0.3)), vec3(1.0, 0.95, 0.8), 0.4);
     k.tint = mix(hot * 1.8, vec3(1.0, 0.35, 0.08), 0.6 * cool);
     k.emissive = 1.0;
-  } else if (SHAPE == 7) {
+  } else if (SHAPE == SHAPE_GRAIN) {
     k.tint = unpm(atlasAt(k.tile, vec2(0.5)), vec3(0.7)) * (0.8 + 0.4 * h21(vec2(float(i), 3.0)));
-  } else if (SHAPE >= 8) {
+  } else if (SHAPE >= SHAPE_PIXEL) {
     // A pixel blinks: hidden in 18 % of the fifteenths of a second.
     if (h21(vec2(float(i), floor(ptime * 15.0))) < 0.18) k.visible = 0.0;
   }

@@ -2,7 +2,7 @@
 // reach: clamped to valid premultiplied colour. Drawn over the blocks of
 // tiles that hold a tile listing no piece; the composite draws the listed
 // tiles after it.
-//   fxTex  sampler2D  unit 0; the effect's picture
+//   fxTex  sampler2D  the effect's picture
 
 in vec2 uv;
 layout(location = 0) out vec4 fragColor;

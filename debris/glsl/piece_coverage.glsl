@@ -15,7 +15,7 @@ vec2 P;
 
 // The picture's light falls on every shape but the glowing ones: light,
 // spark, and the cloud, whose only material glows by half (mAdditive 0.5).
-const bool kLitByPicture = SHAPE != 4 && SHAPE != 5 && SHAPE != 6;
+const bool kLitByPicture = SHAPE != SHAPE_CLOUD && SHAPE != SHAPE_LIGHT && SHAPE != SHAPE_SPARK;
 
 vec3 envLight;    // light bounced from the effect around the pixel
 vec3 floorLight;  // the picture's light near the floor below the pixel, times 0.25
@@ -58,14 +58,14 @@ void addPiece(PieceLook k, inout Layers L) {
   float m = 0.0;
   float thick = 0.0;  // side face, in shade
   vec4 c = vec4(0.0);
-  if (SHAPE == 0) {  // irregular fragment
+  if (SHAPE == SHAPE_FRAGMENT) {  // irregular fragment
     float th = satan(lf.y, lf.x);
     float rr = 0.72 + 0.14 * sin(3.0 * th + ph) + 0.08 * sin(5.0 * th + 1.7 * ph);
     float rad = length(lf);
     m = 1.0 - smoothstep(rr - 0.06, rr, rad);
     thick = smoothstep(rr - 0.12 - (1.0 - k.fore) * 0.25, rr - 0.04, rad) * 0.35;
     c = atlasAt(k.tile, tuv);
-  } else if (SHAPE == 1) {  // polished shard, 3 to 5 sides
+  } else if (SHAPE == SHAPE_SHARD) {  // polished shard, 3 to 5 sides
     float nn = k.sides;
     float th = satan(lf.y, lf.x) + ph;
     float rp = cos(3.14159 / nn) / cos(mod(th, 6.28318 / nn) - 3.14159 / nn);
@@ -74,14 +74,14 @@ void addPiece(PieceLook k, inout Layers L) {
     thick = smoothstep(0.82 * rp - 0.1 - (1.0 - k.fore) * 0.35, 0.82 * rp - 0.02, rad);
     c = atlasAt(k.tile, tuv);
     c.rgb += 0.3 * thick * c.a;  // the cut edge catches light
-  } else if (SHAPE == 2) {  // leaf
+  } else if (SHAPE == SHAPE_LEAF) {  // leaf
     float w = 0.42 * pow(max(1.0 - lf.y * lf.y, 0.0), 0.7);
     m = (1.0 - smoothstep(w - 0.05, w, abs(lf.x))) * (abs(lf.y) <= 1.0 ? 1.0 : 0.0);
     thick = smoothstep(w - 0.1, w - 0.02, abs(lf.x)) * 0.25;
     c = atlasAt(k.tile, tuv);
     c.rgb *= 0.85 + 0.3 * smoothstep(-0.4, 0.4, lf.x);
     c.rgb += vec3(0.12, 0.14, 0.05) * exp(-90.0 * lf.x * lf.x) * c.a;  // midrib
-  } else if (SHAPE == 3) {  // drop
+  } else if (SHAPE == SHAPE_DROP) {  // drop
     vec2 e = k.along;
     vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
     q.x /= k.stretch;
@@ -92,19 +92,19 @@ void addPiece(PieceLook k, inout Layers L) {
     vec3 col = mix(body * 1.05 + 0.08, envLight + body * 0.6 + 0.25, fr) +
                kWhite * pow(max(dot(reflect(-Lk, nd), kViewer), 0.0), 50.0) * 1.6;
     c = vec4(col, 0.85 + 0.15 * fr);
-  } else if (SHAPE == 4) {  // small cloud: three soft lobes rolling around each other
+  } else if (SHAPE == SHAPE_CLOUD) {  // small cloud: three soft lobes rolling around each other
     vec2 d1 = l - k.lobe1;
     vec2 d2 = l - k.lobe2;
     m = (exp(-2.2 * dot(l, l)) + 0.7 * exp(-3.0 * dot(d1, d1)) + 0.6 * exp(-3.5 * dot(d2, d2))) *
         k.lobeWeight;
     c = vec4(unpm(atlasAt(k.tile, clamp(l * 0.15 + 0.5, 0.02, 0.98)), vec3(0.5)), 1.0);
-  } else if (SHAPE == 5) {  // light: a glowing point with a four-ray star
+  } else if (SHAPE == SHAPE_LIGHT) {  // light: a glowing point with a four-ray star
     m = (exp(-14.0 * dot(l, l)) + (exp(-22.0 * abs(l.x)) * exp(-1.5 * l.y * l.y) +
                                    exp(-22.0 * abs(l.y)) * exp(-1.5 * l.x * l.x)) *
                                       0.5) *
         k.twinkle;
     c = vec4(k.tint, 1.0);
-  } else if (SHAPE == 6) {  // spark: a streak trailing behind its head
+  } else if (SHAPE == SHAPE_SPARK) {  // spark: a streak trailing behind its head
     vec2 e = k.along;
     vec2 q = vec2(dot(dp, e), e.x * dp.y - e.y * dp.x) / sz;
     float len = k.stretch;
@@ -112,7 +112,7 @@ void addPiece(PieceLook k, inout Layers L) {
     m = exp(-6.0 * q.y * q.y) * smoothstep(-1.0, -0.2, along) *
         (1.0 - smoothstep(0.0, 0.3, q.x / len)) * k.twinkle;
     c = vec4(k.tint, 1.0);
-  } else if (SHAPE == 7) {  // grain
+  } else if (SHAPE == SHAPE_GRAIN) {  // grain
     m = 1.0 - smoothstep(0.7, 1.0, length(l));
     c = vec4(k.tint, 1.0);
   } else {  // pixel
@@ -123,17 +123,17 @@ void addPiece(PieceLook k, inout Layers L) {
     c = atlasAt(k.tile, clamp(lq * 0.5 + 0.5, 0.02, 0.98));
   }
 
-  if (kLitByPicture && SHAPE != 3) {
+  if (kLitByPicture && SHAPE != SHAPE_DROP) {
     vec3 alb = unpm(c, vec3(0.5));
     vec3 floorBounce = floorLight * k.nearFloor;
     vec3 col = alb * (0.34 + 0.8 * k.dif) * k.backside + envLight * alb * 0.45 + floorBounce * alb;
     col = mix(col, col * 0.55, thick);
-    bool shiny = SHAPE == 1 || SHAPE == 3 || SHAPE == 8;
+    bool shiny = SHAPE == SHAPE_SHARD || SHAPE == SHAPE_DROP || SHAPE == SHAPE_PIXEL;
     if (shiny) col += kWhite * k.shine;
     c = vec4(min(col, vec3(1.0)) * c.a, c.a);
   }
   c.rgb *= k.variety;
-  if (SHAPE == 5) m += 0.18 / (1.0 + 10.0 * dot(l, l));  // halo
+  if (SHAPE == SHAPE_LIGHT) m += 0.18 / (1.0 + 10.0 * dot(l, l));  // halo
 
   // End of life: the edges melt into a soft blob while it fades.
   float endB = k.endB;

@@ -4,7 +4,7 @@
 //   row 1  the segment (tail, head) of the capsule it can touch visibly
 //   row 2  the capsule's radius
 // A dead piece reaches nothing: ext, shadow half-width and radius are -1.
-// Samplers: s0Tex 0, s1Tex 1, s2Tex 2, s3Tex 3 (the current state).
+// Samplers: s0Tex, s1Tex, s2Tex, s3Tex (the current state).
 
 layout(location = 0) out vec4 fragColor;
 
@@ -83,32 +83,32 @@ Capsule pieceCapsule(int i, PieceReach r, float life) {
   float blob = tailRadius(0.3 * endB * fade, 1.6);
 
   vec2 centre = r.cp + vec2(mFlutA / max(mFlutW, 1e-3) * sin(mFlutW * age + ph), 0.0) * r.persp;
-  vec2 e = r.spd > 1e-4 ? r.vP / r.spd : vec2(0.0, mShape == 6 ? 1.0 : -1.0);
+  vec2 e = r.spd > 1e-4 ? r.vP / r.spd : vec2(0.0, mShape == SHAPE_SPARK ? 1.0 : -1.0);
   float along0 = 0.0;  // the shape's extent along e, behind and ahead, in sizes
   float along1 = 0.0;
   float across = 0.0;  // its radius
-  if (mShape == 3) {   // drop: an ellipse stretched along its travel
+  if (mShape == SHAPE_DROP) {   // drop: an ellipse stretched along its travel
     float stretch = mStretch * r.spd * 8.0 + blurLen;
     along0 = -stretch;
     along1 = stretch;
     across = 1.0;
-  } else if (mShape == 6) {  // spark: a streak from 1 length behind to 0.3 ahead
+  } else if (mShape == SHAPE_SPARK) {  // spark: a streak from 1 length behind to 0.3 ahead
     float len = 1.0 + mStretch * r.spd * 14.0 + blurLen;
     along0 = -len;
     along1 = 0.3 * len;
     across = tailRadius(fade, 6.0);
   } else {
-    if (mShape == 0) {
+    if (mShape == SHAPE_FRAGMENT) {
       across = 0.94;  // the fragment's outline is at most 0.72 + 0.14 + 0.08
-    } else if (mShape == 1) {
+    } else if (mShape == SHAPE_SHARD) {
       across = 0.82;
-    } else if (mShape == 2) {
+    } else if (mShape == SHAPE_LEAF) {
       across = 1.09;  // leaf: |lf.x| < 0.42, |lf.y| <= 1
-    } else if (mShape == 4) {
+    } else if (mShape == SHAPE_CLOUD) {
       across = cloudRadius(fade / (spread * spread), 0.3 * endB * fade);
-    } else if (mShape == 5) {
+    } else if (mShape == SHAPE_LIGHT) {
       across = 1e6;  // the light's halo reaches as far as the reach does
-    } else if (mShape == 7) {
+    } else if (mShape == SHAPE_GRAIN) {
       across = 1.0;
     } else {
       across = 0.7 * 1.4143;  // pixel: a square of half-side 0.7

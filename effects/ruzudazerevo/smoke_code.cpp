@@ -1,20 +1,18 @@
 #include "effects/ruzudazerevo/smoke_code.h"
 
-#include <cstdio>
-
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "framework/shader_assembly.h"
 #include "ruzudazerevo_glsl.h"
+#include "sdk/glsl_definitions.h"
 
 namespace ruzudazerevo {
 
 std::string SmokeConstants() {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "const int EMIT_TILE_W = %d;\nconst int EMIT_TILE_H = %d;\n"
-                "const float SMOKE_CELL = %.9g;\n",
-                kEmitterTileWidth, kEmitterTileHeight, kCellSize);
-  return text;
+  return sdk::GlslDefinitions()
+      .Int("EMIT_TILE_W", kEmitterTileWidth)
+      .Int("EMIT_TILE_H", kEmitterTileHeight)
+      .Float("SMOKE_CELL", kCellSize)
+      .Text();
 }
 
 namespace {

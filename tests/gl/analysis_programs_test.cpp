@@ -21,6 +21,7 @@
 #include "fields/tile_stencil.h"
 #include "framework/framework_programs.h"
 #include "framework_glsl.h"
+#include "sdk_glsl.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/gl_helpers.h"
 #include "sdk/pass_drawing.h"
@@ -363,7 +364,7 @@ TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCo
     std::ofstream(path, std::ios::binary).write(text.data(), static_cast<long>(text.size()));
   };
   const std::filesystem::path vertexPath = folder / "fullscreen.vert";
-  write(vertexPath, fxglsl::analysis_fullscreen_vert_glsl);
+  write(vertexPath, sdkglsl::fullscreen_vert_glsl);
   for (const NamedProgram& program : AnalysisPrograms()) {
     const std::filesystem::path fragmentPath = folder / (std::string(program.name) + ".frag");
     const std::filesystem::path logPath = folder / (std::string(program.name) + ".log");

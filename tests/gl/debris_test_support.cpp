@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "debris_glsl.h"
-#include "framework_glsl.h"
+#include "debris/debris_units.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
+#include "sdk_glsl.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace debris_test {
@@ -419,7 +419,7 @@ void main() {
   P = vec2(uv.x * aspect, uv.y);
   if (kLitByPicture) shareLight();
   Layers L = kNoLayers;
-  for (int i = 0; i < 96; ++i) {
+  for (int i = 0; i < DEBRIS_PIECES; ++i) {
     PieceLook k = lookOf(i);
     addShadow(k, L);
     addPiece(k, L);
@@ -433,13 +433,8 @@ void main() {
 sdk::ShaderProgram& DebrisGLTest::DirectLoop(int shape) {
   sdk::ShaderProgram& program = directLoops_[static_cast<size_t>(debris::ShapeProgramIndex(shape))];
   if (!program.IsReady()) {
-    const std::string text =
-        "#version 410 core\n#define SHAPE " + std::to_string(debris::ShapeProgramIndex(shape)) +
-        "\n" + std::string(debrisglsl::hash_glsl) + std::string(debrisglsl::piece_reach_glsl) +
-        std::string(debrisglsl::floor_shadow_glsl) + std::string(debrisglsl::piece_look_glsl) +
-        std::string(debrisglsl::look_of_piece_glsl) + std::string(debrisglsl::layers_glsl) +
-        std::string(debrisglsl::piece_coverage_glsl) + kDirectLoop;
-    EXPECT_TRUE(program.Compile(fxglsl::analysis_fullscreen_vert_glsl, text));
+    EXPECT_TRUE(program.Compile(sdkglsl::fullscreen_vert_glsl,
+                                debris::PieceFragmentText(shape, kDirectLoop)));
   }
   return program;
 }
@@ -453,13 +448,12 @@ DebrisGLTest::RenderResult DebrisGLTest::Render(const debris::Material& material
   sdk::ScopedViewport viewport;
   if (direct) {
     const debris::StateSet& state = state_.Current();
-    sdk::DrawPass(quad_, DirectLoop(material.mShape), output,
-                  {{"fxTex", 0, picture},
-                   {"atlasTex", 1, state.atlas.TextureId()},
-                   {"s0Tex", 2, state.stages[0].TextureId()},
-                   {"s1Tex", 3, state.stages[1].TextureId()},
-                   {"s2Tex", 4, state.stages[2].TextureId()},
-                   {"s3Tex", 5, state.stages[3].TextureId()}},
+    using namespace debris::units::pieces;
+    const auto inputs =
+        sdk::JoinInputs(std::array<sdk::PassInput, 2>{sdk::Input(kPicture, picture),
+                                                      sdk::Input(kAtlas, state.atlas.TextureId())},
+                        debris::units::StageInputs(kStages, state));
+    sdk::DrawPass(quad_, DirectLoop(material.mShape), output, inputs,
                   [&](sdk::ShaderProgram& p) { debris::SetLookUniforms(p, material, in); });
     return {ReadPicture(output.TextureId(), width, height)};
   }

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "sdk/fullscreen_quad.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 #include "sdk/texture_sampler.h"
@@ -67,6 +68,43 @@ TEST(GLOwnerMove, SamplerMovedOntoALiveOneReleasesItsSampler) {
   EXPECT_EQ(moved.Id(), 0u);
   kept.Release();
   EXPECT_FALSE(glIsSampler(newSampler));
+}
+
+TEST(GLOwnerMove, QuadMovedOntoALiveOneTakesTheOthersArrays) {
+  ASSERT_TRUE(UseSharedGLContext());
+  sdk::FullscreenQuad kept;
+  sdk::FullscreenQuad moved;
+  ASSERT_TRUE(kept.Initialise());
+  ASSERT_TRUE(moved.Initialise());
+
+  kept = std::move(moved);
+  EXPECT_TRUE(kept.IsReady());
+  EXPECT_FALSE(moved.IsReady());
+  moved.Release();  // holds nothing, deletes nothing
+  EXPECT_TRUE(kept.IsReady());
+  kept.Release();
+  EXPECT_FALSE(kept.IsReady());
+}
+
+TEST(GLOwnerMove, MovingOutLeavesTheSourceHoldingNothing) {
+  ASSERT_TRUE(UseSharedGLContext());
+  sdk::RenderTarget source;
+  ASSERT_TRUE(source.Create(8, 4, GL_RGBA16F));
+  const GLuint texture = source.TextureId();
+
+  sdk::RenderTarget taken(std::move(source));
+  EXPECT_FALSE(source.Exists());
+  EXPECT_EQ(source.TextureId(), 0u);
+  EXPECT_EQ(source.Width(), 0);
+  EXPECT_EQ(source.InternalFormat(), GLenum{0});
+  EXPECT_EQ(taken.TextureId(), texture);
+  EXPECT_EQ(taken.Height(), 4);
+  EXPECT_EQ(taken.InternalFormat(), GLenum{GL_RGBA16F});
+  // Releasing the empty source deletes nothing of the taken target.
+  source.Release();
+  EXPECT_TRUE(glIsTexture(texture));
+  taken.Release();
+  EXPECT_FALSE(glIsTexture(texture));
 }
 
 }  // namespace
