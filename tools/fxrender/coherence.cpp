@@ -1,8 +1,10 @@
 #include "tools/fxrender/coherence.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "tools/fxrender/frame_loop.h"
@@ -232,32 +234,50 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
   return true;
 }
 
+namespace {
+
+// One table of figures per frame rate and Inertia, in the two windows: each
+// window's two columns, given by name, with `decimals` places.
+void PrintWindowTable(const std::vector<CoherenceRow>& rows, const Window& late,
+                      const char* firstColumn, const char* secondColumn, int decimals,
+                      const std::function<std::array<double, 4>(const CoherenceRow&)>& figures,
+                      std::FILE* out) {
+  std::fprintf(out, "%16s%9.2f s to %.2f s%12.2f s to %.2f s\n", "", kEarly.firstSecond,
+               kEarly.lastSecond, late.firstSecond, late.lastSecond);
+  std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", firstColumn, secondColumn,
+               firstColumn, secondColumn);
+  for (const CoherenceRow& row : rows) {
+    const std::array<double, 4> f = figures(row);
+    std::fprintf(out, "%6.0f %8.1f %12.*f %14.*f %12.*f %14.*f\n", row.fps, row.inertia, decimals,
+                 f[0], decimals, f[1], decimals, f[2], decimals, f[3]);
+  }
+}
+
+}  // namespace
+
 void PrintCoherence(const std::vector<CoherenceRow>& rows, const Options& options, std::FILE* out) {
   const Window late = LateWindow(options);
   std::fprintf(out,
                "Smoke kept from frame to frame: the built-in scene at %ux%u under FX_DEMO_CLOCK,\n"
                "median overlap of the frames in each window (1 = the same smoke)\n",
                options.width.value_or(kWidth), options.height.value_or(kHeight));
-  std::fprintf(out, "%16s%9.2f s to %.2f s%12.2f s to %.2f s\n", "", kEarly.firstSecond,
-               kEarly.lastSecond, late.firstSecond, late.lastSecond);
-  std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", "next frame", "1/30 s apart",
-               "next frame", "1/30 s apart");
-  for (const CoherenceRow& row : rows) {
-    std::fprintf(out, "%6.0f %8.1f %12.3f %14.3f %12.3f %14.3f\n", row.fps, row.inertia,
-                 row.early.nextFrame, row.early.thirtieth, row.late.nextFrame, row.late.thirtieth);
-  }
+  PrintWindowTable(
+      rows, late, "next frame", "1/30 s apart", 3,
+      [](const CoherenceRow& row) {
+        return std::array<double, 4>{row.early.nextFrame, row.early.thirtieth, row.late.nextFrame,
+                                     row.late.thirtieth};
+      },
+      out);
   std::fprintf(out,
                "Smoke that blinks: mean share of a frame's smoke that vanishes (from above 0.2 to\n"
                "below 0.02) and of the smoke that appears (the reverse) within 50 ms, in %%\n");
-  std::fprintf(out, "%16s%9.2f s to %.2f s%12.2f s to %.2f s\n", "", kEarly.firstSecond,
-               kEarly.lastSecond, late.firstSecond, late.lastSecond);
-  std::fprintf(out, "%6s %8s %12s %14s %12s %14s\n", "fps", "Inertia", "vanishes", "appears",
-               "vanishes", "appears");
-  for (const CoherenceRow& row : rows) {
-    std::fprintf(out, "%6.0f %8.1f %12.2f %14.2f %12.2f %14.2f\n", row.fps, row.inertia,
-                 100.0 * row.early.vanishes, 100.0 * row.early.appears, 100.0 * row.late.vanishes,
-                 100.0 * row.late.appears);
-  }
+  PrintWindowTable(
+      rows, late, "vanishes", "appears", 2,
+      [](const CoherenceRow& row) {
+        return std::array<double, 4>{100.0 * row.early.vanishes, 100.0 * row.early.appears,
+                                     100.0 * row.late.vanishes, 100.0 * row.late.appears};
+      },
+      out);
   std::fprintf(out,
                "The smoke's extent at %.0f fps, mean over %.1f s to %.1f s: the share of the "
                "picture it covers\n(above 0.02), its mean alpha over the picture, and its spread "
