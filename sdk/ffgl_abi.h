@@ -50,6 +50,7 @@ enum FunctionCode : uint32_t {
   kDisconnect = 22,
   kResize = 23,
   kGetNumParameterElements = 31,
+  kGetPluginShortName = 33,
   kInitialise = 34,
   kGetParameterElementName = 35,
   kGetParameterElementValue = 36,

@@ -7,6 +7,7 @@
 
 #include "sdk/ffgl_abi.h"
 #include "sdk/frame_clock.h"
+#include "sdk/host_beat.h"
 #include "sdk/plugin_manager.h"
 
 using FFResult = uint32_t;
@@ -20,7 +21,8 @@ class CFFGLPlugin : public CFFGLPluginManager {
   virtual FFResult ProcessOpenGL(const ffgl::ProcessOpenGLStruct& frame) = 0;
 
   void SetTime(double seconds) { clock_.SetHostTime(seconds); }
-  void SetBeatInfo(float bpm, float barPhase) { clock_.SetBeatInfo(bpm, barPhase); }
+  // From any thread, frames drawing or not; the next frame takes it.
+  void SetBeatInfo(float bpm, float barPhase) { hostBeat_.Store(bpm, barPhase); }
   void Resize(const ffgl::Viewport& viewport) { viewport_ = viewport; }
   void Connect() { connected_ = true; }
   void Disconnect() { connected_ = false; }
@@ -35,10 +37,17 @@ class CFFGLPlugin : public CFFGLPluginManager {
  protected:
   CFFGLPlugin() = default;
   sdk::FrameClock& MutableClock() { return clock_; }
+  // At the start of a frame: the host's latest tempo and bar phase become the
+  // clock's for the whole frame.
+  void TakeHostBeat() {
+    const sdk::HostBeat::Beat beat = hostBeat_.Load();
+    clock_.SetBeatInfo(beat.bpm, beat.barPhase);
+  }
   void SetViewport(const ffgl::Viewport& viewport) { viewport_ = viewport; }
 
  private:
   sdk::FrameClock clock_;
+  sdk::HostBeat hostBeat_;
   ffgl::Viewport viewport_{0, 0, 0, 0};
   bool connected_ = false;
   std::string displayText_;

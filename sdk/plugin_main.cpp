@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "sdk/plugin_definition.h"
@@ -55,22 +57,63 @@ const ffgl::PluginInfoStruct& InfoRecord() {
   return record;
 }
 
+// Hosts read the texts without looking: a text that is left out is empty.
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
 ffgl::PluginExtendedInfoStruct& ExtendedInfo() {
   static ffgl::PluginExtendedInfoStruct record = [] {
     const PluginDefinition& definition = GetPluginDefinition();
     return ffgl::PluginExtendedInfoStruct{definition.majorVersion,
                                           definition.minorVersion,
-                                          definition.description,
-                                          definition.about,
+                                          TextOrEmpty(definition.description),
+                                          TextOrEmpty(definition.about),
                                           0,
                                           nullptr};
   }();
   return record;
 }
 
+// The short name: the plug-in's name, which fits the sixteen characters a
+// host shows, always terminated.
+const char* ShortName() {
+  static const std::string name = [] {
+    const char* full = TextOrEmpty(GetPluginDefinition().name);
+    return std::string(full, strnlen(full, sizeof ffgl::PluginInfoStruct::PluginName));
+  }();
+  return name.c_str();
+}
+
 FFMixed Fail() { return ffgl::MixedFromUInt(ffgl::kFailure); }
 FFMixed Succeed() { return ffgl::MixedFromUInt(ffgl::kSuccess); }
 FFMixed Result(FFResult result) { return ffgl::MixedFromUInt(result); }
+
+// Every pointer the host hands us passes through here. A host that passes a
+// plain integer where the ABI has a pointer (a parameter index, a float's
+// bits) hands us a small address; no platform maps the lowest 64 KiB, so such
+// a pointer is taken for null, and the call fails as it does for null.
+constexpr uintptr_t kLowestHostAddress = 64 * 1024;
+
+template <typename T>
+T* HostPointer(T* pointer) {
+  return reinterpret_cast<uintptr_t>(pointer) < kLowestHostAddress ? nullptr : pointer;
+}
+
+template <typename T>
+T* HostPointer(FFMixed input) {
+  return HostPointer(static_cast<T*>(input.PointerValue));
+}
+
+// Hosts take the answer to a text query for a pointer to text, whatever it
+// is, so a text that exists is always answered, as a pointer to a terminated
+// text; only a query for something that does not exist (an index out of
+// range, an instance that is not one) gets the failure code.
+FFMixed TextAnswer(const char* text) {
+  return text != nullptr ? ffgl::MixedFromPointer(const_cast<char*>(text)) : Fail();
+}
+
+FFMixed TextAnswer(const std::string* text) {
+  return TextAnswer(text != nullptr ? text->c_str() : nullptr);
+}
 
 // The prototype answers parameter queries for the library's whole life; it is
 // made by initialise or by the first query.
@@ -81,6 +124,7 @@ CFFGLPlugin* Prototype() {
   return state.prototype.get();
 }
 
+// The instance pointer is only looked up, never followed, before it is found.
 CFFGLPlugin* Instance(void* instanceID) {
   ProcessState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -132,7 +176,18 @@ FFMixed SetParameter(CFFGLPlugin* object, const ffgl::SetParameterStruct* reques
 
 FFMixed ProcessOpenGL(CFFGLPlugin* object, const ffgl::ProcessOpenGLStruct* frame) {
   if (frame == nullptr) return Fail();
-  return Result(object->ProcessOpenGL(*frame));
+  // The object sees the host's input list through checked pointers only: at
+  // most as many entries as it takes, each null where the host's is unusable.
+  ffgl::TextureStruct* const* hostInputs = HostPointer(frame->inputTextures);
+  const auto count =
+      hostInputs == nullptr
+          ? 0u
+          : std::min(frame->numInputTextures, static_cast<uint32_t>(object->GetMaxInputs()));
+  std::vector<ffgl::TextureStruct*> inputs(count);
+  for (uint32_t i = 0; i < count; ++i) inputs[i] = HostPointer(hostInputs[i]);
+  const ffgl::ProcessOpenGLStruct checked{count, count > 0 ? inputs.data() : nullptr,
+                                          frame->HostFBO};
+  return Result(object->ProcessOpenGL(checked));
 }
 
 FFMixed Capability(uint32_t capability) {
@@ -171,8 +226,7 @@ FFMixed ParameterElement(uint32_t functionCode, const ffgl::ElementQuery* query)
   const ffglqs::ParamOption* option = AsOption(PrototypeParam(query->ParameterNumber));
   if (option == nullptr || query->ElementNumber >= option->GetLabels().size()) return Fail();
   if (functionCode == ffgl::kGetParameterElementName) {
-    return ffgl::MixedFromPointer(
-        const_cast<char*>(option->GetLabels()[query->ElementNumber].c_str()));
+    return TextAnswer(&option->GetLabels()[query->ElementNumber]);
   }
   return ffgl::MixedFromFloat(static_cast<float>(query->ElementNumber));
 }
@@ -187,7 +241,7 @@ FFMixed Range(ffgl::RangeQuery* query) {
 }
 
 FFMixed DisplayName(ffgl::DisplayNameQuery* query) {
-  if (query == nullptr || query->buffer.address == nullptr) return Fail();
+  if (query == nullptr || HostPointer(query->buffer.address) == nullptr) return Fail();
   const ffglqs::Param* param = PrototypeParam(query->parameterNumber);
   if (param == nullptr) return Fail();
   // The reply is cut to the host's buffer and always ends with a zero inside it.
@@ -201,13 +255,24 @@ FFMixed DisplayName(ffgl::DisplayNameQuery* query) {
   return Succeed();
 }
 
-FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
+// The text shown for a parameter's value: the instance's, or without an
+// instance the prototype's, whose values are the defaults a new instance
+// starts with.
+const char* ParameterDisplay(void* instanceID, uint32_t index) {
+  CFFGLPlugin* object = instanceID == nullptr ? Prototype() : Instance(instanceID);
+  return object != nullptr ? object->ParameterDisplayText(index) : nullptr;
+}
+
+FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* hostInstanceID) {
+  void* const instanceID = HostPointer(hostInstanceID);
   // Calls that need no instance.
   switch (functionCode) {
     case ffgl::kGetInfo:
       return ffgl::MixedFromPointer(const_cast<ffgl::PluginInfoStruct*>(&InfoRecord()));
     case ffgl::kGetExtendedInfo:
       return ffgl::MixedFromPointer(&ExtendedInfo());
+    case ffgl::kGetPluginShortName:
+      return TextAnswer(ShortName());
     case ffgl::kInitialise:
       return Prototype() != nullptr ? Succeed() : Fail();
     case ffgl::kDeinitialise: {
@@ -223,8 +288,10 @@ FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
     }
     case ffgl::kGetParameterName: {
       const ffglqs::Param* param = PrototypeParam(input.UIntValue);
-      return param ? ffgl::MixedFromPointer(const_cast<char*>(param->GetName().c_str())) : Fail();
+      return TextAnswer(param != nullptr ? &param->GetName() : nullptr);
     }
+    case ffgl::kGetParameterDisplay:
+      return TextAnswer(ParameterDisplay(instanceID, input.UIntValue));
     case ffgl::kGetParameterDefault: {
       const ffglqs::Param* param = PrototypeParam(input.UIntValue);
       return param ? ffgl::MixedFromFloat(param->GetDefault()) : Fail();
@@ -239,13 +306,13 @@ FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
       return ParameterElementCount(input.UIntValue);
     case ffgl::kGetParameterElementName:
     case ffgl::kGetParameterElementValue:
-      return ParameterElement(functionCode, static_cast<ffgl::ElementQuery*>(input.PointerValue));
+      return ParameterElement(functionCode, HostPointer<const ffgl::ElementQuery>(input));
     case ffgl::kGetRange:
-      return Range(static_cast<ffgl::RangeQuery*>(input.PointerValue));
+      return Range(HostPointer<ffgl::RangeQuery>(input));
     case ffgl::kGetParameterDisplayName:
-      return DisplayName(static_cast<ffgl::DisplayNameQuery*>(input.PointerValue));
+      return DisplayName(HostPointer<ffgl::DisplayNameQuery>(input));
     case ffgl::kInstantiateGL:
-      return InstantiateGL(static_cast<const ffgl::Viewport*>(input.PointerValue));
+      return InstantiateGL(HostPointer<const ffgl::Viewport>(input));
     case ffgl::kSetHostInfo:
     case ffgl::kSetSampleRate:
       return Succeed();  // nothing in the plug-in reads them
@@ -259,35 +326,30 @@ FFMixed Dispatch(uint32_t functionCode, FFMixed input, void* instanceID) {
     case ffgl::kDeinstantiateGL:
       return DeinstantiateGL(object);
     case ffgl::kProcessOpenGL:
-      return ProcessOpenGL(object,
-                           static_cast<const ffgl::ProcessOpenGLStruct*>(input.PointerValue));
+      return ProcessOpenGL(object, HostPointer<const ffgl::ProcessOpenGLStruct>(input));
     case ffgl::kSetParameter:
-      return SetParameter(object, static_cast<const ffgl::SetParameterStruct*>(input.PointerValue));
+      return SetParameter(object, HostPointer<const ffgl::SetParameterStruct>(input));
     case ffgl::kGetParameter: {
       const ffglqs::Param* param = object->GetParam(input.UIntValue);
       return param ? ffgl::MixedFromFloat(param->GetValue()) : Fail();
     }
-    case ffgl::kGetParameterDisplay: {
-      const char* text = object->ParameterDisplayText(input.UIntValue);
-      return text ? ffgl::MixedFromPointer(const_cast<char*>(text)) : Fail();
-    }
     case ffgl::kGetInputStatus:
       return input.UIntValue == 0 ? ffgl::MixedFromUInt(1) : Fail();
     case ffgl::kSetTime: {
-      const auto* seconds = static_cast<const double*>(input.PointerValue);
+      const auto* seconds = HostPointer<const double>(input);
       // A time that is not a finite number is refused; the last one stays.
       if (seconds == nullptr || !std::isfinite(*seconds)) return Fail();
       object->SetTime(*seconds);
       return Succeed();
     }
     case ffgl::kSetBeatInfo: {
-      const auto* beat = static_cast<const ffgl::BeatInfo*>(input.PointerValue);
+      const auto* beat = HostPointer<const ffgl::BeatInfo>(input);
       if (beat == nullptr) return Fail();
       object->SetBeatInfo(beat->bpm, beat->barPhase);
       return Succeed();
     }
     case ffgl::kResize: {
-      const auto* viewport = static_cast<const ffgl::Viewport*>(input.PointerValue);
+      const auto* viewport = HostPointer<const ffgl::Viewport>(input);
       if (viewport == nullptr) return Fail();
       object->Resize(*viewport);
       return Succeed();

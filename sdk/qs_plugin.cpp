@@ -28,6 +28,7 @@ FFResult Plugin::DeInitGL() {
 
 FFResult Plugin::ProcessOpenGL(const ffgl::ProcessOpenGLStruct& frame) {
   if (!IsConnected()) Connect();
+  TakeHostBeat();
   MutableClock().Advance();
   if (!glReady_) return FF_FAIL;
   // Whatever a frame binds, the host gets its own state back.

@@ -7,7 +7,9 @@
 # the repository stay as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh clang-14 libfuzzer-14-dev
+# clang-14 only recommends the runtimes the sanitizers link
+# (libclang_rt.asan-x86_64.a and the others): libclang-rt-14-dev holds them.
+tools/install-deps.sh clang-14 libfuzzer-14-dev libclang-rt-14-dev
 seconds=${FX_FUZZ_SECONDS:-120}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

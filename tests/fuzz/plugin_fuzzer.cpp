@@ -3,7 +3,10 @@
 // EGL context. Every function code; instances live, destroyed ("stale") and
 // bogus; parameter values of every class (NaN, infinities, denormals, huge);
 // viewports and pictures of odd sizes in textures larger than the picture;
-// time that jumps; several instances; host GL state set before frames. After
+// time that jumps; several instances; host GL state set before frames; small
+// integers where the ABI has a pointer, which must fail; text queries of
+// every kind read as a host that takes any answer for a pointer, which must
+// be texts wherever the thing asked for exists. After
 // every call no GL error may be left and the host's state must be unchanged;
 // after every drawn frame the output must be valid premultiplied colour. A
 // fault aborts, so libFuzzer keeps the input.
@@ -29,6 +32,7 @@
 #include "tools/hostkit/headless_gl_context.h"
 #include "tools/hostkit/host_framebuffer.h"
 #include "tools/hostkit/host_texture.h"
+#include "tools/hostkit/pointer_taking_host.h"
 
 extern "C" ffgl::FFMixed plugMain(uint32_t functionCode, ffgl::FFMixed inputValue,
                                   void* instanceId);
@@ -126,6 +130,7 @@ std::vector<GLint> HostState() {
 struct World {
   std::unique_ptr<hostkit::HeadlessGLContext> context;
   std::unique_ptr<hostkit::FfglHost> host;
+  std::unique_ptr<hostkit::PointerTakingHost> textHost;
   void* resident = nullptr;
   GLuint hostTexture = 0;
   GLuint hostSampler = 0;
@@ -159,6 +164,7 @@ World& TheWorld() {
     made->context = hostkit::HeadlessGLContext::Create(&error);
     if (!made->context) Fault("no GL context: " + error);
     made->host = std::make_unique<hostkit::FfglHost>(&plugMain);
+    made->textHost = std::make_unique<hostkit::PointerTakingHost>(&plugMain);
     made->resident = made->host->Instantiate(ffgl::Viewport{0, 0, 64, 36});
     if (made->resident == nullptr) Fault("the resident instance was refused");
     WarmDebrisPrograms(*made->host, made->resident);
@@ -172,7 +178,8 @@ World& TheWorld() {
 
 class Session {
  public:
-  explicit Session(Bytes bytes) : bytes_(bytes), world_(TheWorld()), host_(*world_.host) {}
+  explicit Session(Bytes bytes)
+      : bytes_(bytes), world_(TheWorld()), host_(*world_.host), textHost_(*world_.textHost) {}
 
   void Run() {
     for (int op = 0; op < kMaxOperations && !bytes_.Empty(); ++op) Step();
@@ -235,7 +242,11 @@ class Session {
                                     bytes_.Byte() % 3 ? bytes_.Side() : 0, bytes_.Side()});
         break;
       case 7:
-        AnyCode();
+        if (bytes_.Byte() & 1) {
+          AnyCode();
+        } else {
+          TextQuery();
+        }
         break;
       default:
         Frame();
@@ -279,27 +290,81 @@ class Session {
     if (!std::isfinite(hostTime_)) hostTime_ = 100.0;
   }
 
-  // Any code with an input of either kind: a zeroed structure, null, or an
-  // integer.
+  static bool ReadsPointer(uint32_t code) {
+    return code == ffgl::kSetParameter || code == ffgl::kProcessOpenGL || code == ffgl::kSetTime ||
+           code == ffgl::kResize || code == ffgl::kGetParameterElementName ||
+           code == ffgl::kGetParameterElementValue || code == ffgl::kSetParameterElementValue ||
+           code == ffgl::kSetBeatInfo || code == ffgl::kSetHostInfo || code == ffgl::kGetRange ||
+           code == ffgl::kGetParameterDisplayName;
+  }
+
+  // Any code with an input of any kind: a zeroed structure, null, an integer,
+  // or a small integer (an index, a float's bits) where the code reads a
+  // pointer, which must fail: no platform maps the lowest 64 KiB.
   void AnyCode() {
     uint32_t code = bytes_.Byte();
     if (code == ffgl::kInstantiateGL || code == ffgl::kDeinstantiateGL) code = ffgl::kGetInfo;
     std::array<uint8_t, 256> scratch = {};
     ffgl::FFMixed input = ffgl::MixedFromPointer(nullptr);
-    const uint8_t kind = bytes_.Byte() % 3;
+    const uint8_t kind = bytes_.Byte() % 4;
     if (kind == 1) input = ffgl::MixedFromPointer(scratch.data());
     if (kind == 2) input.UIntValue = bytes_.Word();
-    // An integer where the code reads a pointer is a host's fault the ABI
-    // cannot catch; a host sends a structure or null to these.
-    if (kind == 2 &&
-        (code == ffgl::kSetParameter || code == ffgl::kProcessOpenGL || code == ffgl::kSetTime ||
-         code == ffgl::kResize || code == ffgl::kGetParameterElementName ||
-         code == ffgl::kGetParameterElementValue || code == ffgl::kSetParameterElementValue ||
-         code == ffgl::kSetBeatInfo || code == ffgl::kSetHostInfo || code == ffgl::kGetRange ||
-         code == ffgl::kGetParameterDisplayName)) {
-      input = ffgl::MixedFromPointer(nullptr);
+    if (kind == 3) input.UIntValue = 1 + (bytes_.Word() & 0xFFFEu);
+    // A large integer where the code reads a pointer is a host's fault no
+    // plug-in can catch; those get a structure or null.
+    if (kind == 2 && ReadsPointer(code)) input = ffgl::MixedFromPointer(nullptr);
+    const uint32_t result = host_.Call(code, input, AnyInstance()).UIntValue;
+    // The host's information is stored by no one and read by no one.
+    if (kind == 3 && ReadsPointer(code) && code != ffgl::kSetHostInfo && result != ffgl::kFailure) {
+      Fault("code " + std::to_string(code) + " with the integer " +
+            std::to_string(input.UIntValue) + " for its pointer did not fail");
     }
-    host_.Call(code, input, AnyInstance());
+  }
+
+  // A text query of any kind, index and instance, its answer taken for a
+  // pointer: a text wherever the thing asked for exists, the failure code
+  // wherever it does not.
+  void TextQuery() {
+    const uint32_t count = host_.ParameterCount();
+    const uint8_t kind = bytes_.Byte();
+    const uint32_t index = kind & 0x80 ? bytes_.Word() : bytes_.Byte() % (count + 2);
+    void* instance = AnyInstance();
+    const bool indexExists = index < count;
+    hostkit::PointerTakingHost::Answer answer;
+    bool exists = indexExists;
+    std::string what = " of parameter " + std::to_string(index);
+    switch (kind % 5) {
+      case 0:
+        what = "the short name";
+        answer = textHost_.Text(ffgl::kGetPluginShortName, ffgl::MixedFromUInt(0), instance);
+        exists = true;
+        break;
+      case 1:
+        what = "the name" + what;
+        answer = textHost_.Text(ffgl::kGetParameterName, ffgl::MixedFromUInt(index), instance);
+        break;
+      case 2:
+        what = "the display name" + what;
+        answer = textHost_.DisplayName(index);
+        break;
+      case 3:
+        // Without an instance the defaults answer.
+        what = "the value" + what;
+        answer = textHost_.Text(ffgl::kGetParameterDisplay, ffgl::MixedFromUInt(index), instance);
+        exists =
+            indexExists && (instance == nullptr || IsLive(instance) || instance == world_.resident);
+        break;
+      default: {
+        const uint32_t elements = indexExists ? host_.ParameterElementCount(index) : 0;
+        ffgl::ElementQuery query{index, bytes_.Byte() % (elements + 2)};
+        what = "element " + std::to_string(query.ElementNumber) + what;
+        answer = textHost_.Text(ffgl::kGetParameterElementName, ffgl::MixedFromPointer(&query));
+        exists = query.ElementNumber < elements;
+        break;
+      }
+    }
+    if (exists && !answer.text) Fault(what + " answered no text");
+    if (!exists && answer.low != ffgl::kFailure) Fault(what + " does not exist but did not fail");
   }
 
   // Host state a host may leave on between its own draws.
@@ -410,6 +475,7 @@ class Session {
   Bytes bytes_;
   World& world_;
   const hostkit::FfglHost& host_;
+  const hostkit::PointerTakingHost& textHost_;
   std::array<void*, kSlots> slots_ = {};
   void* stale_ = nullptr;
   std::array<uint8_t, 64> bogus_ = {};

@@ -2,9 +2,10 @@
 // X display: values typed into the panel's sliders, a choice from a list, the
 // preset buttons, the S key, a plug-in that fails loaded and then a working
 // one again. What changed is read back from fxview's own screenshots (S) and
-// preset files. Frames take from a few hundred milliseconds to seconds on a
-// busy llvmpipe machine, so every press is held, and every step waits, for
-// frames counted in the window's title.
+// preset files. The viewer runs on the fixed step and the demonstration
+// clock, so its time is counted in frames: every press is held, and every
+// step waits, for frames counted in the window's title, and a quiet or a busy
+// machine draws the same pictures, only sooner or later.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,6 +29,8 @@ using namespace fxview::layout;
 using namespace std::chrono_literals;
 
 constexpr int kViewWidth = 160;
+// The viewer's fixed step: host time moves 1/30 s a frame.
+constexpr int kFramesPerSecond = 30;
 // Tall enough for every parameter row and the Material list opened below it.
 constexpr int kViewHeight = 720;
 // Rows of the parameters the test uses (their host indices).
@@ -65,6 +68,9 @@ class DrivenViewer {
       argv.push_back(nullptr);
       const std::string log = folder + "/fxview.log";
       if (!std::freopen(log.c_str(), "w", stderr)) _exit(127);
+      // The shader clock follows the host time, which the fixed step counts
+      // in frames.
+      setenv("FX_DEMO_CLOCK", "", 1);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -93,17 +99,21 @@ class DrivenViewer {
     return at == std::string::npos ? -1 : std::atol(title.c_str() + at + 8);
   }
 
-  // Host time runs with the clock: at least this long, and a few frames.
-  void Play(std::chrono::seconds duration) const {
-    std::this_thread::sleep_for(duration);
-    WaitFrames(3);
-  }
+  // Host time moves 1/30 s a frame: this many seconds of it.
+  void Play(int seconds) const { WaitFrames(seconds * kFramesPerSecond); }
 
-  // Until the viewer has drawn `frames` more frames (a minute at most).
+  // Until the viewer has drawn `frames` more frames. Only a viewer that
+  // draws no frame at all for a minute ends the wait early (the checks after
+  // it then fail); a slow one is waited for.
   void WaitFrames(long frames) const {
-    const long until = Frame() + frames;
-    for (int attempt = 0; attempt < 600 && Frame() < until; ++attempt) {
+    long drawn = Frame();
+    const long until = drawn + frames;
+    int idlePolls = 0;
+    while (drawn < until && idlePolls < 600) {
       std::this_thread::sleep_for(100ms);
+      const long now = Frame();
+      idlePolls = now > drawn ? 0 : idlePolls + 1;
+      drawn = now;
     }
   }
 
@@ -196,7 +206,8 @@ class DrivenViewer {
   int Quit() {
     Hold("ctrl+q");
     int status = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Up to a minute to release the plug-in and close.
+    for (int attempt = 0; attempt < 600; ++attempt) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -223,15 +234,16 @@ TEST(FxviewDriven, PanelSetsValuesChoosesMaterialsAndKeepsPresets) {
   // Large, short-lived puffs make the smoke's going plain; debris at its
   // most makes the pieces plain.
   DrivenViewer viewer(
-      folder, {"--size", std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight), "--set",
-               "Amount=1", "--set", "Size=0.15", "--set", "Life=1", "--set", "Debris=1"});
+      folder, {"--size", std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight),
+               "--fixed-step", "--fps", std::to_string(kFramesPerSecond), "--set", "Amount=1",
+               "--set", "Size=0.15", "--set", "Life=1", "--set", "Debris=1"});
   ASSERT_TRUE(viewer.FindWindow()) << ReadText(folder + "/fxview.log");
-  viewer.Play(3s);
+  viewer.Play(3);
   const size_t withSmoke = VisibleIn(folder, viewer.Screenshot());
 
   // Amount 0 typed into its slider: the smoke goes once the last puffs die.
   viewer.TypeIntoSlider(kAmount, "0");
-  viewer.Play(3s);
+  viewer.Play(3);
   const size_t withoutSmoke = VisibleIn(folder, viewer.Screenshot());
   EXPECT_LT(withoutSmoke * 10, withSmoke * 6) << withoutSmoke << " vs " << withSmoke;
 
@@ -239,7 +251,7 @@ TEST(FxviewDriven, PanelSetsValuesChoosesMaterialsAndKeepsPresets) {
   viewer.Click(kControlLeft + 60, ParameterRowMiddle(kMaterial));
   viewer.Click(kControlLeft + 40,
                ParameterRowMiddle(kMaterial) + kRowPitch + kSolidItem * kListPitch);
-  viewer.Play(3s);
+  viewer.Play(3);
   const size_t withDebris = VisibleIn(folder, viewer.Screenshot());
   EXPECT_GT(withDebris * 10, withoutSmoke * 12) << withDebris << " vs " << withoutSmoke;
 
@@ -270,7 +282,7 @@ TEST(FxviewDriven, PanelSetsValuesChoosesMaterialsAndKeepsPresets) {
   EXPECT_NE(ReadText(folder + "/fxview.log").find("refused to instantiate"), std::string::npos);
   viewer.TypeIntoField(kPluginRow, fxviewtest::kPlugin);
   viewer.Click(kLeft + 40, static_cast<int>(RowTop(kPluginRow)) + 9);
-  viewer.Play(3s);
+  viewer.Play(3);
   // The defaults again (Amount 0.7): smoke.
   EXPECT_GT(VisibleIn(folder, viewer.Screenshot()) * 10, withoutSmoke * 12);
 

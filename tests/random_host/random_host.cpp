@@ -1,17 +1,22 @@
 // A randomized host: a seeded sequence of plugMain calls on the real library,
 // with every function code, valid and invalid; parameter values that are not
 // numbers, infinite, denormal or huge; pictures from 1 x 1 to 4096 x 2160 in
-// textures as large or larger; 0, 1 or 2 inputs; null structures; three
-// instance slots made and destroyed in any order; and time that jumps. After
-// every frame no GL error may be left and the output must be valid
-// premultiplied colour without NaN. The first fault stops the run with the
-// seed and the call that found it.
+// textures as large or larger; 0, 1 or 2 inputs; null structures and small
+// integers where the ABI has a pointer; text queries with every index and
+// instance kind, read as a careless host reads them (any answer taken for a
+// pointer); three instance slots made and destroyed in any order; time that
+// jumps; and beat information from a second thread, as an audio thread sends
+// it while frames draw. After every frame no GL error may be left and the
+// output must be valid premultiplied colour without NaN. The first fault
+// stops the run with the seed and the call that found it.
 //
 // usage: fx_random_host [--seed N] [--calls N] [--large-frames N] [--plugin PATH]
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -19,8 +24,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/premultiplied_check.h"
@@ -29,6 +36,7 @@
 #include "tools/hostkit/host_framebuffer.h"
 #include "tools/hostkit/host_texture.h"
 #include "tools/hostkit/plugin_library.h"
+#include "tools/hostkit/pointer_taking_host.h"
 
 namespace {
 
@@ -138,21 +146,26 @@ constexpr std::array<uint32_t, 40> kCodes = {
 
 class RandomHost {
  public:
-  RandomHost(const Options& options, const hostkit::FfglHost& host)
-      : options_(options), host_(host), random_(options.seed) {}
+  RandomHost(const Options& options, const hostkit::FfglHost& host,
+             const hostkit::PointerTakingHost& textHost)
+      : options_(options), host_(host), textHost_(textHost), random_(options.seed) {}
 
   // Runs the calls; false at the first fault, which has been printed.
   bool Run() {
-    for (call_ = 0; call_ < options_.calls; ++call_) {
-      if (!Step()) return false;
-    }
+    std::thread beats([this] { SendBeats(); });
+    bool ok = true;
+    for (call_ = 0; call_ < options_.calls && ok; ++call_) ok = Step();
+    stopBeats_ = true;
+    beats.join();
+    if (!ok) return false;
     for (void*& slot : slots_) {
       if (slot != nullptr) host_.Deinstantiate(slot);
       slot = nullptr;
     }
     host_.Deinitialise();
-    std::printf("random host: seed %" PRIu64 ", %ld calls, %d frames drawn, %d refused\n",
-                options_.seed, options_.calls, framesDrawn_, framesRefused_);
+    std::printf("random host: seed %" PRIu64
+                ", %ld calls, %d frames drawn, %d refused, %ld beats from a second thread\n",
+                options_.seed, options_.calls, framesDrawn_, framesRefused_, beatsSent_.load());
     return Check(glGetError() == GL_NO_ERROR, "a GL error after the last call");
   }
 
@@ -180,6 +193,25 @@ class RandomHost {
     }
   }
 
+  // The second thread: beat information for the live instances, wild values
+  // included, while the main thread draws. Like a real host it holds its
+  // instance list's lock while it calls, so it never sends to an instance the
+  // main thread is destroying; frames take no lock.
+  void SendBeats() {
+    Random random(options_.seed ^ 0xBEA7u);
+    while (!stopBeats_) {
+      {
+        std::lock_guard<std::mutex> lock(instancesMutex_);
+        void* instance = slots_[random.Below(kSlots)];
+        if (instance != nullptr) {
+          host_.SetBeatInfo(instance, random.WildFloat(), random.WildFloat());
+          ++beatsSent_;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
   bool Step() {
     // Frames and GL set-up are the costly calls on a software renderer.
     const uint32_t roll = random_.Below(100);
@@ -190,6 +222,7 @@ class RandomHost {
     if (roll < 54) return SetTime();
     if (roll < 59) return SetBeat();
     if (roll < 64) return Resize();
+    if (roll < 74) return TextQuery();
     return AnyCode();
   }
 
@@ -203,7 +236,11 @@ class RandomHost {
                        ffgl::kFailure,
                    "instantiate without a viewport did not fail");
     }
-    slots_[slot] = host_.Instantiate(viewport);
+    void* made = host_.Instantiate(viewport);
+    {
+      std::lock_guard<std::mutex> lock(instancesMutex_);
+      slots_[slot] = made;
+    }
     return Check(glGetError() == GL_NO_ERROR, "a GL error after instantiate");
   }
 
@@ -215,9 +252,13 @@ class RandomHost {
       return Check(!host_.Deinstantiate(random_.Chance(0.5) ? gone : nullptr),
                    "deinstantiate of no instance succeeded");
     }
-    const bool done = host_.Deinstantiate(slots_[slot]);
     staleInstance_ = slots_[slot];
-    slots_[slot] = nullptr;
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(instancesMutex_);
+      done = host_.Deinstantiate(slots_[slot]);
+      slots_[slot] = nullptr;
+    }
     return Check(done, "deinstantiate of a live instance failed") &&
            Check(glGetError() == GL_NO_ERROR, "a GL error after deinstantiate");
   }
@@ -273,21 +314,42 @@ class RandomHost {
 
   // Any code at all, with an input the code could take: a zeroed structure
   // or null for the codes that read a pointer, any integer for the others.
+  // Now and then a small integer where the code reads a pointer, as a
+  // careless host passes an index or a float's bits: it must fail.
   bool AnyCode() {
     const uint32_t code = random_.Pick(kCodes);
     // Instances are made only where the run keeps track of them.
     if (code == ffgl::kInstantiateGL) return Instantiate();
     FFMixed input = ffgl::MixedFromPointer(nullptr);
+    bool smallIntegerPointer = false;
     if (TakesPointer(code)) {
       scratch_.fill(0);
-      if (random_.Chance(0.7)) input = ffgl::MixedFromPointer(scratch_.data());
+      const uint32_t kind = random_.Below(10);
+      if (kind < 6) input = ffgl::MixedFromPointer(scratch_.data());
+      if (kind >= 8) {
+        input.UIntValue = random_.Chance(0.5) ? 1 + random_.Below(40) : 1 + random_.Below(0xFFFF);
+        smallIntegerPointer = true;
+      }
     } else {
       input.UIntValue = random_.WildIndex(40);
     }
     void* instance = AnyInstance();
     const bool alive = instance != nullptr && IsLive(instance);
-    const uint32_t result = host_.Call(code, input, instance).UIntValue;
-    if (code == ffgl::kDeinstantiateGL && alive && result == ffgl::kSuccess) Forget(instance);
+    uint32_t result;
+    if (code == ffgl::kDeinstantiateGL) {
+      std::lock_guard<std::mutex> lock(instancesMutex_);
+      result = host_.Call(code, input, instance).UIntValue;
+      if (alive && result == ffgl::kSuccess) Forget(instance);
+    } else {
+      result = host_.Call(code, input, instance).UIntValue;
+    }
+    // The host's information is stored by no one and read by no one.
+    if (smallIntegerPointer && code != ffgl::kSetHostInfo &&
+        !Check(result == ffgl::kFailure, "code " + std::to_string(code) + " with the integer " +
+                                             std::to_string(input.UIntValue) +
+                                             " for its pointer did not fail")) {
+      return false;
+    }
     // Codes that need an instance fail without a live one.
     const bool needsInstance = code == ffgl::kProcessOpenGL || code == ffgl::kDeinstantiateGL ||
                                code == ffgl::kSetParameter || code == ffgl::kGetParameter ||
@@ -300,6 +362,56 @@ class RandomHost {
       }
     }
     return Check(glGetError() == GL_NO_ERROR, "a GL error after code " + std::to_string(code));
+  }
+
+  // A text query of any kind, any index and any instance, its answer taken
+  // for a pointer: a text wherever the thing asked for exists, the failure
+  // code wherever it does not.
+  bool TextQuery() {
+    const uint32_t count = host_.ParameterCount();
+    const uint32_t index = random_.WildIndex(count);
+    void* instance = AnyInstance();
+    const bool indexExists = index < count;
+    hostkit::PointerTakingHost::Answer answer;
+    bool exists = true;
+    std::string what;
+    switch (random_.Below(6)) {
+      case 0:
+        what = "the short name";
+        answer = textHost_.Text(ffgl::kGetPluginShortName, ffgl::MixedFromUInt(0), instance);
+        break;
+      case 1:
+        what = "the description";
+        answer = textHost_.Description();
+        break;
+      case 2:
+        what = "the name of parameter " + std::to_string(index);
+        answer = textHost_.Text(ffgl::kGetParameterName, ffgl::MixedFromUInt(index), instance);
+        exists = indexExists;
+        break;
+      case 3:
+        what = "the display name of parameter " + std::to_string(index);
+        answer = textHost_.DisplayName(index);
+        exists = indexExists;
+        break;
+      case 4:
+        what = "the value of parameter " + std::to_string(index);
+        answer = textHost_.Text(ffgl::kGetParameterDisplay, ffgl::MixedFromUInt(index), instance);
+        // Without an instance the defaults answer.
+        exists = indexExists && (instance == nullptr || IsLive(instance));
+        break;
+      default: {
+        const uint32_t elements = indexExists ? host_.ParameterElementCount(index) : 0;
+        ffgl::ElementQuery query{index, random_.WildIndex(std::max(elements, 1u))};
+        what = "element " + std::to_string(query.ElementNumber) + " of parameter " +
+               std::to_string(index);
+        answer = textHost_.Text(ffgl::kGetParameterElementName, ffgl::MixedFromPointer(&query));
+        exists = query.ElementNumber < elements;
+        break;
+      }
+    }
+    if (exists) return Check(answer.text.has_value(), what + " answered no text");
+    return Check(answer.low == ffgl::kFailure, what + " does not exist but did not fail");
   }
 
   // A live instance when there is one, else null.
@@ -408,7 +520,13 @@ class RandomHost {
 
   const Options& options_;
   const hostkit::FfglHost& host_;
+  const hostkit::PointerTakingHost& textHost_;
   Random random_;
+  // The host's lock on its instance list, held by whoever changes the slots
+  // and by the beat thread while it calls.
+  std::mutex instancesMutex_;
+  std::atomic<bool> stopBeats_{false};
+  std::atomic<long> beatsSent_{0};
   long call_ = 0;
   std::array<void*, kSlots> slots_ = {};
   void* staleInstance_ = nullptr;
@@ -441,6 +559,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const hostkit::FfglHost host(library->PlugMain());
-  RandomHost randomHost(options, host);
+  const hostkit::PointerTakingHost textHost(library->PlugMain());
+  RandomHost randomHost(options, host, textHost);
   return randomHost.Run() ? 0 : 1;
 }
