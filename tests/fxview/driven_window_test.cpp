@@ -142,19 +142,23 @@ class DrivenViewer {
     return text.substr(0, text.find('\n'));
   }
 
+  // Until a frame has begun after an event was sent and so has seen it: the
+  // frame in flight when the event was sent may have read its events before.
+  void WaitEventSeen() const { WaitFrames(2); }
+
   // Pointer to a point of the window, then a press and release each seen by
   // a frame of its own.
   void Click(int x, int y, bool withCtrl = false) {
     ASSERT_TRUE(
         Xdo("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y)));
-    WaitFrames(1);
+    WaitEventSeen();
     if (withCtrl) {
       ASSERT_TRUE(Xdo("keydown ctrl"));
     }
     ASSERT_TRUE(Xdo("mousedown 1"));
-    WaitFrames(1);
+    WaitEventSeen();
     ASSERT_TRUE(Xdo("mouseup 1"));
-    WaitFrames(1);
+    WaitEventSeen();
     if (withCtrl) {
       ASSERT_TRUE(Xdo("keyup ctrl"));
     }
@@ -162,16 +166,16 @@ class DrivenViewer {
 
   void Hold(const std::string& keys) {
     ASSERT_TRUE(Xdo("keydown " + keys));
-    WaitFrames(1);
+    WaitEventSeen();
     ASSERT_TRUE(Xdo("keyup " + keys));
-    WaitFrames(1);
+    WaitEventSeen();
   }
 
   // Replaces what the text field (or a slider turned into one) holds: both
   // select all their text when they become active.
   void TypeReplacing(const std::string& text) {
     ASSERT_TRUE(Xdo("type --delay 30 '" + text + "'"));
-    WaitFrames(1);
+    WaitEventSeen();
     Hold("Return");
   }
 
