@@ -6,7 +6,7 @@
 // where the texture reads and the clock's double precision cost the most.
 // Output 0 is the puff's record carried by the body, NO_PUFF for a cell
 // without a puff or whose puff is faded out; output 1 its radius, most
-// coverage (faded by its age and its gates) and normalised age.
+// coverage (faded by its age and its gates), normalised age and reach.
 
 uniform ivec2 puffGrid;
 uniform int puffGeneration;
@@ -29,5 +29,6 @@ void main()
   if ( fade <= 0.0 ) return;
   e.xy += emitCarry( bodyVelAtBirthP( ou ), age );
   puffOut = e;
-  shapeOut = vec4( puffRadius( Size, a, e.z ), fade, a, 0.0 );
+  float r = puffRadius( Size, a, e.z );
+  shapeOut = vec4( r, fade, a, puffReach( r, fade ) );
 }

@@ -3,7 +3,7 @@
 // blending on top of the puffs drawn before it.
 
 flat in vec4 puffRecord;
-flat in vec2 puffShape;  // radius, most coverage
+flat in vec3 puffShape;  // radius, most coverage, reach
 flat in vec3 puffTint;
 
 out vec4 fragColor;
@@ -13,7 +13,7 @@ void main()
   vec2 P = toP( gl_FragCoord.xy / resolution );
   // Beyond its reach the puff adds nothing: the pixel is left alone, and a
   // block of pixels that are all beyond it skips the noise.
-  if ( !puffReaches( P, puffRecord, puffShape.x ) ) discard;
+  if ( !puffReaches( P, puffRecord, puffShape.z ) ) discard;
   float sp = puffCover( P, puffRecord, puffShape.x, puffShape.y );
   fragColor = vec4( puffTint * sp, sp );
 }

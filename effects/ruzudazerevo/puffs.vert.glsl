@@ -10,12 +10,12 @@
 // enough to cover the picture and its margin of three cells.
 uniform ivec2 puffGrid;
 // The cell pass's outputs: each cell's carried record, and its puff's radius,
-// most coverage and normalised age.
+// most coverage, normalised age and reach.
 uniform sampler2D puffCells;
 uniform sampler2D puffShapes;
 
 flat out vec4 puffRecord;
-flat out vec2 puffShape;  // radius, most coverage
+flat out vec3 puffShape;  // radius, most coverage, reach
 flat out vec3 puffTint;
 
 void main()
@@ -28,16 +28,16 @@ void main()
 
   // Most cells hold no puff: their corners go straight off screen.
   puffRecord = e;
-  puffShape = vec2( 0.0 );
+  puffShape = vec3( 0.0 );
   puffTint = vec3( 0.0 );
   gl_Position = vec4( 2.0, 2.0, 0.0, 1.0 );
   if ( e.z < 0.0 ) return;
   vec4 shape = texelFetch( puffShapes, texel, 0 );
-  float r = shape.x;
-  puffShape = shape.xy;
+  float reach = shape.w;
+  puffShape = shape.xyw;
   puffTint = puffColour( e.w, shape.z, SMOKE_SEED );
 
   vec2 corner = vec2( float( gl_VertexID & 1 ), float( gl_VertexID >> 1 ) ) * 2.0 - 1.0;
-  vec2 uv = toUV( e.xy + corner * ( PUFF_REACH * r ) );
+  vec2 uv = toUV( e.xy + corner * reach );
   gl_Position = vec4( uv * 2.0 - 1.0, 0.0, 1.0 );
 }

@@ -151,6 +151,9 @@ vec4 puffCellRecord( int gi, ivec2 tc )
 
 // Beyond 2.2 radii a puff's blob adds less than 1e-6: nothing is drawn there.
 const float PUFF_REACH = 2.2;
+// Coverage a puff's rim may leave out: a 25th of an 8-bit step, so even forty
+// rims over one pixel change what it shows by less than one step.
+const float PUFF_FAINTEST = 1e-4;
 
 // A puff's radius at normalised age a: it shrinks to 55 % over its life, and
 // its size hash makes it 0.6 to 1.4 times rad.
@@ -163,8 +166,16 @@ float puffFade( float a ) { return 0.8 * ( 1.0 - smoothstep( 0.55, 1.0, a ) ) * 
 // The palette colour, 10 % over full brightness when young, dimming to 60 %.
 vec3 puffColour( float colourHash, float a, float seed ) { return plumaSm( colourHash + seed * 0.1 ) * ( 1.1 - 0.5 * a ); }
 
-// Whether P lies within the reach of the puff e of radius r.
-bool puffReaches( vec2 P, vec4 e, float r ) { return distance( P, e.xy ) <= PUFF_REACH * r; }
+// How far from its centre a puff of radius r covers PUFF_FAINTEST or more
+// when it covers at most `most`: 1.8 radii for a puff in full, less for one
+// its age or its gates fade, whose quad then shades no pixel for nothing.
+float puffReach( float r, float most )
+{
+  return r * min( PUFF_REACH, sqrt( 0.35 * log( max( most / PUFF_FAINTEST, 1.0 ) ) ) );
+}
+
+// Whether P lies within `reach` of the puff e.
+bool puffReaches( vec2 P, vec4 e, float reach ) { return distance( P, e.xy ) <= reach; }
 
 // Coverage at P, within its reach, of the puff e of radius r: a Gaussian blob
 // broken up by fine value noise fixed to the puff and different for every puff.
