@@ -41,9 +41,9 @@ fields::FrameParams FXBase::ReadFrameParams() const {
     params.hasRenderScale = true;
     params.renderScale = renderScale->GetValue();
   }
-  if (const ffglqs::Param* delay = FindParam("Delay")) {
-    params.hasDelay = true;
-    params.delay = delay->GetValue();
+  if (const ffglqs::Param* history = FindParam(options_.historyParameter)) {
+    params.hasHistoryParameter = true;
+    params.historyParameter = history->GetValue();
   }
   params.debris = ParamValueOr(standard::kDebris.name, 0.0f);
   params.material = ParamValueOr(standard::kMaterial.name, 0.0f);
@@ -109,8 +109,9 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
 
   timing.Next(diagnostics::PassGroup::kHist);
   if (options_.historyFrames > 0) {
-    const float interval =
-        frame.params.hasDelay ? std::max(0.02f, frame.params.delay) : options_.historyInterval;
+    const float interval = frame.params.hasHistoryParameter
+                               ? std::max(0.02f, frame.params.historyParameter)
+                               : options_.historyInterval;
     memory_.RunHistory(frame, programs_, options_, interval);
   }
   const fx::MemoryInputs memoryInputs{fields_.MaskField(),

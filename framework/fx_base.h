@@ -13,6 +13,7 @@
 #include "diagnostics/perf_log.h"
 #include "fields/analysis_fields.h"
 #include "fields/frame_context.h"
+#include "framework/effect_declaration.h"
 #include "framework/effect_memory.h"
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
@@ -67,8 +68,9 @@ class FXBase : public ffglqs::Effect {
   // offValue: frames with that value draw with a main program compiled
   // without it. Before BuildEffect.
   void CompileOutWhenOff(std::string parameter, float offValue);
-  // Adds the standard parameters and assembles the shader texts; called last.
-  void BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial, int maskKind);
+  // Adds the standard parameters and assembles the shader texts from what the
+  // effect declares (framework/effect_declaration.h); called last.
+  void BuildEffect(const fx::EffectDeclaration& effect);
 
   // Read-only views for effects and tests that observe the frame.
   const fields::FrameContext& CurrentFrame() const { return frame_; }
@@ -81,7 +83,7 @@ class FXBase : public ffglqs::Effect {
   sdk::ShaderProgram& MainProgramInUse() { return mainPass_.ProgramInUse(); }
 
  private:
-  void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
+  void AddStandardParameters(const fx::EffectDeclaration& effect);
   void ConfigureMainVariants(const std::string& mainCode, const fx::ShaderSwitches& switches);
   bool CompileFrameworkPrograms();
   fields::FrameParams ReadFrameParams() const;

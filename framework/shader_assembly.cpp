@@ -1,5 +1,7 @@
 #include "framework/shader_assembly.h"
 
+#include <cctype>
+
 #include "framework/sanitiser.h"
 #include "framework_glsl.h"
 
@@ -23,12 +25,20 @@ std::string ReplaceFirst(std::string_view text, std::string_view from, std::stri
   return result;
 }
 
-// Left to right, wherever it stands: inside longer identifiers and comments too.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+bool IsIdentifierCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Every occurrence of the identifier `from` as a whole identifier, left to
+// right; names that merely contain it are left alone.
+std::string ReplaceIdentifier(std::string text, std::string_view from, std::string_view to) {
   size_t pos = text.find(from);
   while (pos != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos = text.find(from, pos + to.size());
+    const size_t end = pos + from.size();
+    const bool whole = (pos == 0 || !IsIdentifierCharacter(text[pos - 1])) &&
+                       (end == text.size() || !IsIdentifierCharacter(text[end]));
+    if (whole) text.replace(pos, from.size(), to);
+    pos = text.find(from, whole ? pos + to.size() : end);
   }
   return text;
 }
@@ -68,11 +78,6 @@ std::string BuildMemorySource(std::string_view effectCode, std::string_view defi
 
 }  // namespace
 
-bool WantsGenericInertia(std::string_view effectCode) {
-  return effectCode.find("bodyVel") == std::string_view::npos &&
-         effectCode.find("inertia") == std::string_view::npos;
-}
-
 const std::string& CommonLibraryText() {
   static const std::string text = [] {
     std::string joined;
@@ -95,7 +100,7 @@ std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitc
       "uniform float fxInertiaPre;\n";
   code += fxglsl::safe_math_glsl;
   std::string mainCopy =
-      ReplaceAll(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
+      ReplaceIdentifier(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
   code += SanitisedBody(mainCopy, fxglsl::main_wrapper_glsl);
   return code;
 }

@@ -1,19 +1,12 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
 #include <algorithm>
+#include <string>
 
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/texture_units.h"
 #include "sdk/scoped_bindings.h"
-
-namespace {
-
-constexpr bool kMake3D = true;
-constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
-constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
-
-}  // namespace
 
 DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
   EnableMotionField();
@@ -48,7 +41,18 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
   CompileOutWhenOff("Mix", 1.0f);
   EnablePre(ruzudazerevo::kEmitterTableWidth, ruzudazerevo::kEmitterTableHeight,
             ruzudazerevo::EmitterTableLiveRegion);
-  BuildEffect(ruzudazerevo::SmokeEffectCode(), kMake3D, kDefaultDebrisMaterial, kMaskKind);
+  const std::string code = ruzudazerevo::SmokeEffectCode();
+  fx::EffectDeclaration smoke;
+  smoke.code = code;
+  smoke.make3D = true;
+  // Motion_Sens and Motion_Decay above tune the motion field that gates
+  // where puffs are born; nothing is revealed after the fact.
+  smoke.motion = fx::Motion::kOwn;
+  // The puffs drift with the body's velocity at their birth (bodyVelP).
+  smoke.handlesInertia = true;
+  smoke.maskKind = fx::MaskKind::kAlphaPerson;
+  smoke.defaultDebrisMaterial = "Gas Fire";
+  BuildEffect(smoke);
 }
 
 DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
