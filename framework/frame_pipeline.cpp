@@ -126,6 +126,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
   timing.Next(diagnostics::PassGroup::kMain);
+  effectLayer_ = 0;  // until the effect's passes set this frame's
   OnMemoryReady();
   const sdk::RenderTarget* debrisPicture = PrepareDebris();
   const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
@@ -231,6 +232,7 @@ fx::MainPassInputs FXBase::MainInputs() const {
   }
   if (options_.pre) inputs.pre = memory_.PreTarget();
   if (inputs.pre != nullptr) textures.pre = inputs.pre->TextureId();
+  textures.effectLayer = effectLayer_;
   return inputs;
 }
 
@@ -251,7 +253,7 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
 }
 
 void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {
-  sdk::ScopedShaderBinding shader(programs_.outputBlit.GetGLID());
-  sdk::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
-  Quad().Draw();
+  sdk::DrawPass(Quad(), programs_.outputBlit, sdk::PassTarget::Bound(),
+                {fx::Input(fx::blit_units::kScaledOutput, scaledTarget.TextureId())},
+                [](sdk::ShaderProgram&) {});
 }

@@ -82,6 +82,14 @@ class FXBase : public ffglqs::Effect {
   // The program of this frame's main pass, for the hooks around the main draw.
   sdk::ShaderProgram& MainProgramInUse() { return mainPass_.ProgramInUse(); }
 
+  // For an effect's own passes: the SDK's default uniforms, the parameters
+  // and the frame uniforms (framework/frame_uniforms.h) for the size drawn.
+  void SendEffectUniforms(sdk::ShaderProgram& program, fields::Size drawn);
+  // The layer the effect drew this frame (0: none), which the main program
+  // reads as effectLayer (effectLayerAt); set again every frame, in
+  // OnMemoryReady.
+  void SetEffectLayer(GLuint texture) { effectLayer_ = texture; }
+
  private:
   void AddStandardParameters(const fx::EffectDeclaration& effect);
   void ConfigureMainVariants(const std::string& mainCode, const fx::ShaderSwitches& switches);
@@ -116,6 +124,7 @@ class FXBase : public ffglqs::Effect {
                          [this](std::string_view code) { return BuildFragmentProgram(code); }};
   // The parameters of the main pass's switches, in switch order.
   std::vector<const ffglqs::Param*> switchParams_;
+  GLuint effectLayer_ = 0;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

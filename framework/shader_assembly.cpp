@@ -4,6 +4,7 @@
 
 #include "framework/sanitiser.h"
 #include "framework_glsl.h"
+#include "sdk/glsl_definitions.h"
 
 namespace fx {
 namespace {
@@ -43,10 +44,6 @@ std::string ReplaceIdentifier(std::string text, std::string_view from, std::stri
   return text;
 }
 
-std::string SwitchLine(std::string_view macro, bool on) {
-  return "#define " + std::string(macro) + (on ? " 1\n" : " 0\n");
-}
-
 // Common library, then the effect's code, then the program's entry, with every guarded
 // built-in rewritten.
 std::string SanitisedBody(std::string_view effectCopy, std::string_view entry) {
@@ -78,6 +75,20 @@ std::string BuildMemorySource(std::string_view effectCode, std::string_view defi
 
 }  // namespace
 
+const std::string& MainWrapperText() {
+  static const std::string text =
+      std::string(fxglsl::golden_disc_glsl) + std::string(fxglsl::main_wrapper_glsl);
+  return text;
+}
+
+const std::string& InertiaLowpassText() {
+  static const std::string text = "#version 410 core\n" + std::string(fxglsl::golden_disc_glsl) +
+                                  std::string(fxglsl::analysis_inertia_lowpass_frag_glsl);
+  return text;
+}
+
+std::string_view FamilyHelpersText() { return fxglsl::family_dode_helpers_glsl; }
+
 const std::string& CommonLibraryText() {
   static const std::string text = [] {
     std::string joined;
@@ -88,10 +99,12 @@ const std::string& CommonLibraryText() {
 }
 
 std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitches& switches) {
-  std::string code = SwitchLine("FX_GENERIC_INERTIA", switches.genericInertia) +
-                     SwitchLine("FX_MAKE_3D", switches.make3D) +
-                     SwitchLine("FX_MOTION_REVEAL", switches.motionReveal) +
-                     SwitchLine("FX_BRAND", switches.brand);
+  std::string code = sdk::GlslDefinitions()
+                         .Define("FX_GENERIC_INERTIA", switches.genericInertia)
+                         .Define("FX_MAKE_3D", switches.make3D)
+                         .Define("FX_MOTION_REVEAL", switches.motionReveal)
+                         .Define("FX_BRAND", switches.brand)
+                         .Text();
   code +=
       "vec2 fxUV;\n"
       "vec2 fxUV0;\n"
@@ -101,18 +114,20 @@ std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitc
   code += fxglsl::safe_math_glsl;
   std::string mainCopy =
       ReplaceIdentifier(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
-  code += SanitisedBody(mainCopy, fxglsl::main_wrapper_glsl);
+  code += SanitisedBody(mainCopy, MainWrapperText());
   return code;
 }
 
 std::string BuildPreSource(std::string_view effectCode) {
-  return BuildMemorySource(effectCode, "#define FX_PRE 1\n", fxglsl::pre_entry_glsl);
+  return BuildMemorySource(effectCode, sdk::GlslDefinitions().Define("FX_PRE").Text(),
+                           fxglsl::pre_entry_glsl);
 }
 
 std::string BuildEffectStageCode(std::string_view code) { return StageCode(code, {}); }
 
 std::string BuildStateSource(std::string_view effectCode) {
-  return BuildMemorySource(effectCode, "#define FX_STATE 1\n", fxglsl::state_entry_glsl);
+  return BuildMemorySource(effectCode, sdk::GlslDefinitions().Define("FX_STATE").Text(),
+                           fxglsl::state_entry_glsl);
 }
 
 }  // namespace fx

@@ -17,6 +17,18 @@ struct ShaderSwitches {
   bool brand;           // FX_BRAND: the wrapper stamps the screen logo
 };
 
+// The family's helper block (SETUP, finish and their helpers), which an
+// effect's code starts with.
+std::string_view FamilyHelpersText();
+
+// The main program's entry (the wrapper around the effect's main) with the
+// golden-angle disc it low-passes the spring with.
+const std::string& MainWrapperText();
+
+// The inertia low-pass program's complete fragment text, which shares the
+// disc with the wrapper.
+const std::string& InertiaLowpassText();
+
 // The whole common library "RidIV common" with the 3D look and the brand kit, unsanitised.
 const std::string& CommonLibraryText();
 

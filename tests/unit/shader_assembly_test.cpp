@@ -83,7 +83,7 @@ TEST(ShaderAssemblyTest, MainFragmentCodeIsAssembledInOrder) {
       std::string(kMainDeclarations) + std::string(fxglsl::safe_math_glsl) +
       Sanitised(fx::CommonLibraryText() +
                 "void fxMainDor() { fragColor = vec4(pow(fxUV.x, 2.0)); }\n" +
-                std::string(fxglsl::main_wrapper_glsl));
+                fx::MainWrapperText());
   EXPECT_EQ(fx::BuildMainFragmentCode(effect, kAllOff), expected);
 }
 
@@ -270,7 +270,7 @@ TEST(ShaderAssemblyTest, CommonLibraryDefinesInOrder) {
 
 TEST(ShaderAssemblyTest, LibraryTextsArePlainAscii) {
   const std::string_view texts[] = {fx::CommonLibraryText(), fxglsl::safe_math_glsl,
-                                    fxglsl::main_wrapper_glsl, fxglsl::pre_entry_glsl,
+                                    fx::MainWrapperText(), fxglsl::pre_entry_glsl,
                                     fxglsl::state_entry_glsl};
   for (std::string_view text : texts) {
     for (char c : text) {
