@@ -28,8 +28,9 @@ struct FrameParams {
   float revealDecay = 0.92f;
   bool hasRenderScale = false;
   float renderScale = 0.0f;  // the Render_Scale option's value when there is one
-  bool hasDelay = false;
-  float delay = 0.0f;     // the effect's own Delay, when it has one
+  // The effect's history-interval parameter, when it declared one.
+  bool hasHistoryParameter = false;
+  float historyParameter = 0.0f;
   float debris = 0.0f;    // Debris
   float material = 0.0f;  // Material: "None"
   float collide = 1.0f;   // Collide

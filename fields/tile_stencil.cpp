@@ -1,7 +1,5 @@
 #include "fields/tile_stencil.h"
 
-#include <utility>
-
 #include "fields/analysis_units.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
@@ -29,16 +27,6 @@ bool AttachStencil(const sdk::RenderTarget& target, GLenum attachment, GLuint st
 
 }  // namespace
 
-TileStencil::TileStencil(TileStencil&& other) noexcept
-    : stencil_(std::exchange(other.stencil_, 0)) {}
-
-TileStencil& TileStencil::operator=(TileStencil&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  stencil_ = std::exchange(other.stencil_, 0);
-  return *this;
-}
-
 bool TileStencil::Create(std::initializer_list<const sdk::RenderTarget*> targets) {
   Release();
   if (targets.size() == 0) return false;
@@ -46,7 +34,7 @@ bool TileStencil::Create(std::initializer_list<const sdk::RenderTarget*> targets
   for (const StencilFormat& format : kStencilFormats) {
     GLint lastRenderbuffer = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &lastRenderbuffer);
-    glGenRenderbuffers(1, &stencil_);
+    glGenRenderbuffers(1, stencil_.Address());
     glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
     glRenderbufferStorage(GL_RENDERBUFFER, format.internalFormat, first.Width(), first.Height());
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(lastRenderbuffer));
@@ -62,7 +50,7 @@ bool TileStencil::Create(std::initializer_list<const sdk::RenderTarget*> targets
 }
 
 void TileStencil::Release() {
-  if (stencil_ != 0) glDeleteRenderbuffers(1, &stencil_);
+  if (stencil_ != 0) glDeleteRenderbuffers(1, stencil_.Address());
   stencil_ = 0;
 }
 

@@ -11,13 +11,14 @@
 #include <initializer_list>
 
 #include "sdk/fullscreen_quad.h"
+#include "sdk/move_only.h"
 #include "sdk/render_target.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 
 namespace fields {
 
-class TileStencil {
+class TileStencil : public sdk::MoveOnly<TileStencil> {
  public:
   // The stencil test of one marking and the split draws after it, set up
   // once: the host's stencil state is saved when the scope begins and comes
@@ -35,11 +36,6 @@ class TileStencil {
   };
 
   TileStencil() = default;
-  TileStencil(const TileStencil&) = delete;
-  TileStencil& operator=(const TileStencil&) = delete;
-  TileStencil(TileStencil&& other) noexcept;
-  TileStencil& operator=(TileStencil&& other) noexcept;
-  ~TileStencil() = default;
 
   // Releases, then makes the stencil buffer for targets of the first one's
   // size and attaches it to each. False, with nothing of its own left behind,
@@ -66,7 +62,7 @@ class TileStencil {
                          const std::function<void(sdk::ShaderProgram&)>& draw);
 
  private:
-  GLuint stencil_ = 0;  // a renderbuffer; only its stencil is used
+  sdk::Moved<GLuint> stencil_;  // a renderbuffer; only its stencil is used
 };
 
 }  // namespace fields

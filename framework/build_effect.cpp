@@ -1,28 +1,41 @@
 // The build step: the standard parameter block after the effect's own
 // parameters, display names for all, then the assembled shader texts.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "debris/material_table.h"
 #include "framework/fx_base.h"
 #include "framework/shader_assembly.h"
 #include "framework/standard_parameters.h"
 
 namespace {
 
-constexpr int kMaskKindLumaKey = 1;
-constexpr int kMaskKindWholeFrame = 2;
-constexpr int kMaxDebrisMaterial = 9;
+namespace standard = fx::standard;
 
-// Scope and Mask_Source start on the mask kind the effect asked for.
-float DefaultFor(const fx::StandardParameter& parameter, int maskKind) {
+static_assert(std::size(standard::kMaterialLabels) ==
+                  static_cast<size_t>(standard::kFirstMaterialRowLabel + debris::kMaterialCount),
+              "one Material label per row of the material table");
+
+// Scope and Mask_Source start on the mask kind the effect declared.
+float DefaultFor(const fx::StandardParameter& parameter, fx::MaskKind maskKind) {
   const std::string_view name = parameter.name;
-  if (name == fx::standard::kScope.name && maskKind == kMaskKindWholeFrame) return 0.0f;
-  if (name == fx::standard::kMaskSource.name && maskKind == kMaskKindLumaKey) return 1.0f;
+  if (name == standard::kScope.name && maskKind == fx::MaskKind::kWholeFrame) return 0.0f;
+  if (name == standard::kMaskSource.name && maskKind == fx::MaskKind::kLumaKeyPerson) return 1.0f;
   return parameter.defaultValue;
+}
+
+// The material row a Material label names; the first row for any other text.
+int MaterialRowOfLabel(std::string_view label) {
+  const auto* labels = std::begin(standard::kMaterialLabels);
+  const auto* found = std::find(labels + standard::kFirstMaterialRowLabel,
+                                std::end(standard::kMaterialLabels), label);
+  if (found == std::end(standard::kMaterialLabels)) return 0;
+  return static_cast<int>(found - labels) - standard::kFirstMaterialRowLabel;
 }
 
 std::shared_ptr<ffglqs::Param> MakeParam(const fx::StandardParameter& parameter,
@@ -43,18 +56,18 @@ std::string WithSpaces(std::string name) {
 
 }  // namespace
 
-void FXBase::AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind) {
-  options_.defaultDebrisMaterial = std::clamp(defaultDebrisMaterial, 0, kMaxDebrisMaterial);
+void FXBase::AddStandardParameters(const fx::EffectDeclaration& effect) {
+  options_.defaultDebrisMaterial = MaterialRowOfLabel(effect.defaultDebrisMaterial);
+  options_.historyParameter = std::string(effect.historyParameter);
 
-  // An effect with a Motion_Sens of its own runs its own motion logic.
-  const bool standardMotion = FindParam(fx::standard::kMotionSens.name) == nullptr;
+  const bool standardMotion = effect.motion == fx::Motion::kStandard;
   if (standardMotion) options_.motionField = true;
   options_.motionReveal = standardMotion;
 
   for (const fx::StandardParameter& parameter : fx::kStandardParameters) {
     if (parameter.group == fx::StandardGroup::kMotion && !standardMotion) continue;
-    if (parameter.group == fx::StandardGroup::kStudio3D && !make3D) continue;
-    AddParam(MakeParam(parameter, DefaultFor(parameter, maskKind)));
+    if (parameter.group == fx::StandardGroup::kStudio3D && !effect.make3D) continue;
+    AddParam(MakeParam(parameter, DefaultFor(parameter, effect.maskKind)));
   }
 
   for (size_t index = 0; index < GetNumParams(); ++index) {
@@ -82,16 +95,15 @@ void FXBase::ConfigureMainVariants(const std::string& mainCode,
   mainPass_.Configure(mainCode, std::move(kept));
 }
 
-void FXBase::BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial,
-                         int maskKind) {
-  AddStandardParameters(make3D, defaultDebrisMaterial, maskKind);
+void FXBase::BuildEffect(const fx::EffectDeclaration& effect) {
+  AddStandardParameters(effect);
 
-  options_.genericInertia = fx::WantsGenericInertia(code);
-  const fx::ShaderSwitches switches{options_.genericInertia, make3D, options_.motionReveal,
+  options_.genericInertia = !effect.handlesInertia;
+  const fx::ShaderSwitches switches{options_.genericInertia, effect.make3D, options_.motionReveal,
                                     options_.brandKit};
-  const std::string mainCode = fx::BuildMainFragmentCode(code, switches);
+  const std::string mainCode = fx::BuildMainFragmentCode(effect.code, switches);
   SetFragmentShader(mainCode);
   ConfigureMainVariants(mainCode, switches);
-  if (options_.pre) options_.preSource = fx::BuildPreSource(code);
-  if (options_.state) options_.stateSource = fx::BuildStateSource(code);
+  if (options_.pre) options_.preSource = fx::BuildPreSource(effect.code);
+  if (options_.state) options_.stateSource = fx::BuildStateSource(effect.code);
 }

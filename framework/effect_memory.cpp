@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/frame_uniforms.h"
 #include "framework/texture_units.h"
 #include "sdk/pass_drawing.h"
 
 namespace fx {
 namespace {
-
-void SetFrameUniforms(sdk::ShaderProgram& program, const fields::FrameContext& frame,
-                      const MemoryInputs& inputs) {
-  program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-  program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
-  program.Set("beatClock", inputs.beatClock);
-}
 
 void SetTexel(sdk::ShaderProgram& program, const char* name, const sdk::RenderTarget& target) {
   program.Set(name, 1.0f / static_cast<float>(target.Width()),
@@ -55,9 +49,8 @@ void EffectMemory::RunPre(const fields::FrameContext& frame, FrameworkPrograms& 
   }
   const auto setUniforms = [&](sdk::ShaderProgram& program) {
     prepare(program);
-    program.Set("resolution", static_cast<float>(frame.scaled.size.width),
-                static_cast<float>(frame.scaled.size.height));
-    SetFrameUniforms(program, frame, inputs);
+    SetFrameUniforms(program, frame, frame.scaled.size);
+    program.Set("beatClock", inputs.beatClock);
     SetTexel(program, "preTexel", pre_);
   };
   const auto textures = FrameworkInputs(MemoryTextures(frame, inputs));
@@ -101,9 +94,8 @@ void EffectMemory::RunState(const fields::FrameContext& frame, FrameworkPrograms
              [&](sdk::ShaderProgram& program) {
                program.Set("stateIter", iteration);
                prepare(program);
-               program.Set("resolution", static_cast<float>(frame.hostViewport[2]),
-                           static_cast<float>(frame.hostViewport[3]));
-               SetFrameUniforms(program, frame, inputs);
+               SetFrameUniforms(program, frame, {frame.hostViewport[2], frame.hostViewport[3]});
+               program.Set("beatClock", inputs.beatClock);
                SetTexel(program, "stateTexel", state_.Newer());
                program.Set("stateDt", stateInterval_);
                if (pre != nullptr) SetTexel(program, "preTexel", *pre);
@@ -148,7 +140,7 @@ void EffectMemory::RunHistory(const fields::FrameContext& frame, FrameworkProgra
 void EffectMemory::Capture(const fields::FrameContext& frame, sdk::ShaderProgram& program,
                            int slot) {
   DrawPass(*frame.quad, program, history_[slot], {Input(units::kInput, frame.currentInput)},
-           [&](sdk::ShaderProgram& p) { p.Set("maxUV", frame.maxUV[0], frame.maxUV[1]); });
+           [&](sdk::ShaderProgram& p) { SetFrameUniforms(p, frame, historySize_); });
   captureTimes_[slot] = frame.hostTime;
 }
 

@@ -41,9 +41,9 @@ fields::FrameParams FXBase::ReadFrameParams() const {
     params.hasRenderScale = true;
     params.renderScale = renderScale->GetValue();
   }
-  if (const ffglqs::Param* delay = FindParam("Delay")) {
-    params.hasDelay = true;
-    params.delay = delay->GetValue();
+  if (const ffglqs::Param* history = FindParam(options_.historyParameter)) {
+    params.hasHistoryParameter = true;
+    params.historyParameter = history->GetValue();
   }
   params.debris = ParamValueOr(standard::kDebris.name, 0.0f);
   params.material = ParamValueOr(standard::kMaterial.name, 0.0f);
@@ -109,8 +109,9 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
 
   timing.Next(diagnostics::PassGroup::kHist);
   if (options_.historyFrames > 0) {
-    const float interval =
-        frame.params.hasDelay ? std::max(0.02f, frame.params.delay) : options_.historyInterval;
+    const float interval = frame.params.hasHistoryParameter
+                               ? std::max(0.02f, frame.params.historyParameter)
+                               : options_.historyInterval;
     memory_.RunHistory(frame, programs_, options_, interval);
   }
   const fx::MemoryInputs memoryInputs{fields_.MaskField(),
@@ -125,6 +126,7 @@ FFResult FXBase::Render(const ffgl::ProcessOpenGLStruct& data) {
   if (options_.state) memory_.RunState(frame, programs_, options_, memoryInputs, prepare);
 
   timing.Next(diagnostics::PassGroup::kMain);
+  effectLayer_ = 0;  // until the effect's passes set this frame's
   OnMemoryReady();
   const sdk::RenderTarget* debrisPicture = PrepareDebris();
   const sdk::RenderTarget* mainTarget = debrisPicture ? debrisPicture : ChooseScaledTarget();
@@ -230,6 +232,7 @@ fx::MainPassInputs FXBase::MainInputs() const {
   }
   if (options_.pre) inputs.pre = memory_.PreTarget();
   if (inputs.pre != nullptr) textures.pre = inputs.pre->TextureId();
+  textures.effectLayer = effectLayer_;
   return inputs;
 }
 
@@ -250,7 +253,7 @@ void FXBase::RunMainPass(const sdk::RenderTarget* offscreenTarget) {
 }
 
 void FXBase::BlitToHost(const sdk::RenderTarget& scaledTarget) {
-  sdk::ScopedShaderBinding shader(programs_.outputBlit.GetGLID());
-  sdk::ScopedPassInputs inputs(programs_.outputBlit, {{"src", 0, scaledTarget.TextureId()}});
-  Quad().Draw();
+  sdk::DrawPass(Quad(), programs_.outputBlit, sdk::PassTarget::Bound(),
+                {fx::Input(fx::blit_units::kScaledOutput, scaledTarget.TextureId())},
+                [](sdk::ShaderProgram&) {});
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sdk/glsl_definitions.h"
 #include "sdk_glsl.h"
 
 namespace fx {
@@ -12,10 +13,8 @@ bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragm
 
 bool CompileFrameworkProgramVariant(sdk::ShaderProgram& program, std::string_view fragmentText,
                                     std::string_view name) {
-  const size_t afterVersion = fragmentText.find('\n') + 1;
-  std::string text(fragmentText.substr(0, afterVersion));
-  text.append("#define ").append(name).append("\n").append(fragmentText.substr(afterVersion));
-  return CompileFrameworkProgram(program, text);
+  return CompileFrameworkProgram(program,
+                                 sdk::GlslDefinitions().Define(name).PlacedIn(fragmentText));
 }
 
 bool EnsureFirstUseProgram(sdk::ShaderProgram& program, bool& failed,

@@ -33,7 +33,7 @@ struct FrameworkPrograms {
 // full-screen vertex stage.
 bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragmentText);
 
-// The same with "#define <name>" after the text's #version line: the variant
+// The same with the switch "#define <name> 1" after the text's #version line: the variant
 // of a program its text selects with #ifdef.
 bool CompileFrameworkProgramVariant(sdk::ShaderProgram& program, std::string_view fragmentText,
                                     std::string_view name);

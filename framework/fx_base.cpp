@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "diagnostics/pass_timers.h"
+#include "framework/frame_uniforms.h"
 #include "framework_glsl.h"
 #include "sdk/fragment_program.h"
 #include "sdk/plugin_name.h"
@@ -32,6 +33,11 @@ void FXBase::EnableHistory(int count) {
 
 void FXBase::CompileOutWhenOff(std::string parameter, float offValue) {
   options_.effectSwitches.push_back({std::move(parameter), offValue});
+}
+
+void FXBase::SendEffectUniforms(sdk::ShaderProgram& program, fields::Size drawn) {
+  SendHostUniforms(program);
+  fx::SetFrameUniforms(program, frame_, drawn);
 }
 
 FFResult FXBase::Init() { return CompileFrameworkPrograms() ? FF_SUCCESS : FF_FAIL; }
@@ -81,7 +87,7 @@ bool FXBase::CompileFrameworkPrograms() {
   }
   if (options_.genericInertia &&
       !CompileFrameworkProgram(p.fields.inertiaLowpass,
-                               fxglsl::analysis_inertia_lowpass_frag_glsl)) {
+                               fx::InertiaLowpassText())) {
     return false;
   }
   return true;
@@ -97,6 +103,7 @@ void FXBase::Clean() {
   debrisOutput_.Release();
   debris_.Release();
   perfLog_.Release();
+  effectLayer_ = 0;
 }
 
 diagnostics::PassQueries* FXBase::TimingQueries() {

@@ -13,6 +13,7 @@
 #include "diagnostics/perf_log.h"
 #include "fields/analysis_fields.h"
 #include "fields/frame_context.h"
+#include "framework/effect_declaration.h"
 #include "framework/effect_memory.h"
 #include "framework/framework_programs.h"
 #include "framework/fx_options.h"
@@ -67,8 +68,9 @@ class FXBase : public ffglqs::Effect {
   // offValue: frames with that value draw with a main program compiled
   // without it. Before BuildEffect.
   void CompileOutWhenOff(std::string parameter, float offValue);
-  // Adds the standard parameters and assembles the shader texts; called last.
-  void BuildEffect(std::string_view code, bool make3D, int defaultDebrisMaterial, int maskKind);
+  // Adds the standard parameters and assembles the shader texts from what the
+  // effect declares (framework/effect_declaration.h); called last.
+  void BuildEffect(const fx::EffectDeclaration& effect);
 
   // Read-only views for effects and tests that observe the frame.
   const fields::FrameContext& CurrentFrame() const { return frame_; }
@@ -80,8 +82,16 @@ class FXBase : public ffglqs::Effect {
   // The program of this frame's main pass, for the hooks around the main draw.
   sdk::ShaderProgram& MainProgramInUse() { return mainPass_.ProgramInUse(); }
 
+  // For an effect's own passes: the SDK's default uniforms, the parameters
+  // and the frame uniforms (framework/frame_uniforms.h) for the size drawn.
+  void SendEffectUniforms(sdk::ShaderProgram& program, fields::Size drawn);
+  // The layer the effect drew this frame (0: none), which the main program
+  // reads as effectLayer (effectLayerAt); set again every frame, in
+  // OnMemoryReady.
+  void SetEffectLayer(GLuint texture) { effectLayer_ = texture; }
+
  private:
-  void AddStandardParameters(bool make3D, int defaultDebrisMaterial, int maskKind);
+  void AddStandardParameters(const fx::EffectDeclaration& effect);
   void ConfigureMainVariants(const std::string& mainCode, const fx::ShaderSwitches& switches);
   bool CompileFrameworkPrograms();
   fields::FrameParams ReadFrameParams() const;
@@ -114,6 +124,7 @@ class FXBase : public ffglqs::Effect {
                          [this](std::string_view code) { return BuildFragmentProgram(code); }};
   // The parameters of the main pass's switches, in switch order.
   std::vector<const ffglqs::Param*> switchParams_;
+  GLuint effectLayer_ = 0;
   float barCounter_ = 0.0f;
   float lastBarPhase_ = 0.0f;
 };

@@ -32,6 +32,8 @@ struct FXOptions {
   float historyInterval = 0.1f;
 
   int defaultDebrisMaterial = 0;  // set by the build step
+  // The parameter that sets the history interval; empty for historyInterval.
+  std::string historyParameter;  // set by the build step
 
   // Parameters whose feature the effect's code skips at one value; the main
   // pass draws with variants compiled without it (framework/program_variants.h).

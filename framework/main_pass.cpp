@@ -1,11 +1,39 @@
 #include "framework/main_pass.h"
 
-#include <optional>
 #include <utility>
 
+#include "framework/frame_uniforms.h"
 #include "sdk/pass_drawing.h"
 
 namespace fx {
+namespace {
+
+// What only the main program reads: the bar clock after this frame's wrap, and
+// the memory passes' sizes and ages.
+void SetMainUniforms(sdk::ShaderProgram& program, const fields::FrameContext& frame,
+                     const MainPassInputs& inputs) {
+  program.Set("beatClock", frame.mainBeatClock);
+  program.Set("effectLayerReady", inputs.textures.effectLayer != 0 ? 1.0f : 0.0f);
+  if (inputs.genericInertia) {
+    program.Set("fxInertiaPre", inputs.textures.inertiaField != 0 ? 1.0f : 0.0f);
+  }
+  if (inputs.historyFrames > 0) {
+    const float* ages = inputs.echoAges;
+    program.Set("echoAge", ages[0], ages[1], ages[2], ages[3]);
+    program.Set("echoCount", inputs.historyFrames);
+  }
+  if (const sdk::RenderTarget* state = inputs.state) {
+    program.Set("stateTexel", 1.0f / static_cast<float>(state->Width()),
+                1.0f / static_cast<float>(state->Height()));
+    program.Set("stateDt", inputs.stateInterval);
+  }
+  if (const sdk::RenderTarget* pre = inputs.pre) {
+    program.Set("preTexel", 1.0f / static_cast<float>(pre->Width()),
+                1.0f / static_cast<float>(pre->Height()));
+  }
+}
+
+}  // namespace
 
 MainPass::MainPass(sdk::ShaderProgram& fullProgram,
                    ProgramVariants::BuildProgramText buildProgramText)
@@ -31,20 +59,7 @@ sdk::ShaderProgram& MainPass::Choose(const float* switchValues) {
 
 void MainPass::Run(const fields::FrameContext& frame, const MainPassInputs& inputs,
                    const sdk::RenderTarget* offscreen, const MainPassHooks& hooks) {
-  sdk::ShaderProgram& program = *inUse_;
-  glUseProgram(program.GetGLID());
-  if (inUse_ != fullProgram_) hooks.prepareVariant(program);
-  std::optional<sdk::ScopedFramebufferBinding> targetBinding;
-  std::optional<sdk::ScopedViewport> targetViewport;
-  if (offscreen != nullptr) {
-    targetBinding.emplace(offscreen->FramebufferId());
-    targetViewport.emplace();
-    glViewport(0, 0, offscreen->Width(), offscreen->Height());
-    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glClearBufferfv(GL_COLOR, 0, transparent);
-  }
-  program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-  program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+  if (offscreen != nullptr) sdk::ClearTarget(*offscreen);
   // The size drawn: the offscreen target, or else the scaled size worked out
   // from the viewport queried this frame, as the pre pass has it. The viewport
   // the host last announced may differ, and with another aspect the pre
@@ -52,31 +67,19 @@ void MainPass::Run(const fields::FrameContext& frame, const MainPassInputs& inpu
   const fields::Size drawn = offscreen != nullptr
                                  ? fields::Size{offscreen->Width(), offscreen->Height()}
                                  : frame.scaled.size;
-  program.Set("resolution", static_cast<float>(drawn.width), static_cast<float>(drawn.height));
-  program.Set("beatClock", frame.mainBeatClock);
-  if (inputs.genericInertia) {
-    program.Set("fxInertiaPre", inputs.textures.inertiaField != 0 ? 1.0f : 0.0f);
-  }
-  if (inputs.historyFrames > 0) {
-    const float* ages = inputs.echoAges;
-    program.Set("echoAge", ages[0], ages[1], ages[2], ages[3]);
-    program.Set("echoCount", inputs.historyFrames);
-  }
-  if (const sdk::RenderTarget* state = inputs.state) {
-    program.Set("stateTexel", 1.0f / static_cast<float>(state->Width()),
-                1.0f / static_cast<float>(state->Height()));
-    program.Set("stateDt", inputs.stateInterval);
-  }
-  if (const sdk::RenderTarget* pre = inputs.pre) {
-    program.Set("preTexel", 1.0f / static_cast<float>(pre->Width()),
-                1.0f / static_cast<float>(pre->Height()));
-  }
-  sdk::ScopedPassInputs bound(program);
-  bound.BindAll(FrameworkInputs(inputs.textures));
-
-  hooks.beforeDraw(program);
-  frame.quad->Draw();
-  hooks.afterDraw();
+  const auto setUniforms = [&](sdk::ShaderProgram& program) {
+    if (&program != fullProgram_) hooks.prepareVariant(program);
+    SetFrameUniforms(program, frame, drawn);
+    SetMainUniforms(program, frame, inputs);
+  };
+  const sdk::PassTarget target =
+      offscreen != nullptr ? sdk::PassTarget(*offscreen) : sdk::PassTarget::Bound();
+  sdk::DrawTargetPass(*inUse_, target, FrameworkInputs(inputs.textures), setUniforms,
+                      [&](sdk::ShaderProgram& program) {
+                        hooks.beforeDraw(program);
+                        frame.quad->Draw();
+                        hooks.afterDraw();
+                      });
 }
 
 }  // namespace fx

@@ -1,24 +1,11 @@
 #include "framework/program_variants.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "sdk/fragment_program.h"
+#include "sdk/glsl_definitions.h"
 
 namespace fx {
-namespace {
-
-// A GLSL float literal that reads back as exactly this value.
-std::string FloatLiteral(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  std::string literal(text);
-  if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
-  return literal;
-}
-
-}  // namespace
-
 void ProgramVariants::Configure(std::string fragmentCode, std::vector<FeatureSwitch> switches) {
   fragmentCode_ = std::move(fragmentCode);
   if (switches.size() > kMaxSwitches) switches.resize(kMaxSwitches);
@@ -34,14 +21,14 @@ ProgramVariants::Key ProgramVariants::KeyFor(const float* values) const {
 }
 
 std::string ProgramVariants::VariantCode(Key key) const {
-  std::string code;
+  sdk::GlslDefinitions definitions;
   for (size_t i = 0; i < switches_.size(); ++i) {
     if ((key & (Key{1} << i)) == 0) continue;
     // Placed after the parameter uniforms: the uniform stays declared and
     // every later read becomes the constant.
-    code += "#define " + switches_[i].parameter + " " + FloatLiteral(switches_[i].offValue) + "\n";
+    definitions.DefineFloat(switches_[i].parameter, switches_[i].offValue);
   }
-  return code + fragmentCode_;
+  return definitions.Text() + fragmentCode_;
 }
 
 sdk::ShaderProgram* ProgramVariants::Variant(Key key, const BuildProgramText& buildProgramText) {

@@ -1,7 +1,10 @@
 #include "framework/shader_assembly.h"
 
+#include <cctype>
+
 #include "framework/sanitiser.h"
 #include "framework_glsl.h"
+#include "sdk/glsl_definitions.h"
 
 namespace fx {
 namespace {
@@ -23,18 +26,22 @@ std::string ReplaceFirst(std::string_view text, std::string_view from, std::stri
   return result;
 }
 
-// Left to right, wherever it stands: inside longer identifiers and comments too.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  size_t pos = text.find(from);
-  while (pos != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos = text.find(from, pos + to.size());
-  }
-  return text;
+bool IsIdentifierCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-std::string SwitchLine(std::string_view macro, bool on) {
-  return "#define " + std::string(macro) + (on ? " 1\n" : " 0\n");
+// Every occurrence of the identifier `from` as a whole identifier, left to
+// right; names that merely contain it are left alone.
+std::string ReplaceIdentifier(std::string text, std::string_view from, std::string_view to) {
+  size_t pos = text.find(from);
+  while (pos != std::string::npos) {
+    const size_t end = pos + from.size();
+    const bool whole = (pos == 0 || !IsIdentifierCharacter(text[pos - 1])) &&
+                       (end == text.size() || !IsIdentifierCharacter(text[end]));
+    if (whole) text.replace(pos, from.size(), to);
+    pos = text.find(from, whole ? pos + to.size() : end);
+  }
+  return text;
 }
 
 // Common library, then the effect's code, then the program's entry, with every guarded
@@ -68,10 +75,19 @@ std::string BuildMemorySource(std::string_view effectCode, std::string_view defi
 
 }  // namespace
 
-bool WantsGenericInertia(std::string_view effectCode) {
-  return effectCode.find("bodyVel") == std::string_view::npos &&
-         effectCode.find("inertia") == std::string_view::npos;
+const std::string& MainWrapperText() {
+  static const std::string text =
+      std::string(fxglsl::golden_disc_glsl) + std::string(fxglsl::main_wrapper_glsl);
+  return text;
 }
+
+const std::string& InertiaLowpassText() {
+  static const std::string text = "#version 410 core\n" + std::string(fxglsl::golden_disc_glsl) +
+                                  std::string(fxglsl::analysis_inertia_lowpass_frag_glsl);
+  return text;
+}
+
+std::string_view FamilyHelpersText() { return fxglsl::family_dode_helpers_glsl; }
 
 const std::string& CommonLibraryText() {
   static const std::string text = [] {
@@ -83,10 +99,12 @@ const std::string& CommonLibraryText() {
 }
 
 std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitches& switches) {
-  std::string code = SwitchLine("FX_GENERIC_INERTIA", switches.genericInertia) +
-                     SwitchLine("FX_MAKE_3D", switches.make3D) +
-                     SwitchLine("FX_MOTION_REVEAL", switches.motionReveal) +
-                     SwitchLine("FX_BRAND", switches.brand);
+  std::string code = sdk::GlslDefinitions()
+                         .Define("FX_GENERIC_INERTIA", switches.genericInertia)
+                         .Define("FX_MAKE_3D", switches.make3D)
+                         .Define("FX_MOTION_REVEAL", switches.motionReveal)
+                         .Define("FX_BRAND", switches.brand)
+                         .Text();
   code +=
       "vec2 fxUV;\n"
       "vec2 fxUV0;\n"
@@ -95,19 +113,21 @@ std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitc
       "uniform float fxInertiaPre;\n";
   code += fxglsl::safe_math_glsl;
   std::string mainCopy =
-      ReplaceAll(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
-  code += SanitisedBody(mainCopy, fxglsl::main_wrapper_glsl);
+      ReplaceIdentifier(ReplaceFirst(effectCode, kEffectMain, "void fxMainDor()"), "i_uv", "fxUV");
+  code += SanitisedBody(mainCopy, MainWrapperText());
   return code;
 }
 
 std::string BuildPreSource(std::string_view effectCode) {
-  return BuildMemorySource(effectCode, "#define FX_PRE 1\n", fxglsl::pre_entry_glsl);
+  return BuildMemorySource(effectCode, sdk::GlslDefinitions().Define("FX_PRE").Text(),
+                           fxglsl::pre_entry_glsl);
 }
 
 std::string BuildEffectStageCode(std::string_view code) { return StageCode(code, {}); }
 
 std::string BuildStateSource(std::string_view effectCode) {
-  return BuildMemorySource(effectCode, "#define FX_STATE 1\n", fxglsl::state_entry_glsl);
+  return BuildMemorySource(effectCode, sdk::GlslDefinitions().Define("FX_STATE").Text(),
+                           fxglsl::state_entry_glsl);
 }
 
 }  // namespace fx

@@ -17,15 +17,23 @@ struct ShaderSwitches {
   bool brand;           // FX_BRAND: the wrapper stamps the screen logo
 };
 
-// True when the effect handles the body's motion nowhere itself: its text (comments included)
-// contains neither "bodyVel" nor "inertia" (case-sensitive).
-bool WantsGenericInertia(std::string_view effectCode);
+// The family's helper block (SETUP, finish and their helpers), which an
+// effect's code starts with.
+std::string_view FamilyHelpersText();
+
+// The main program's entry (the wrapper around the effect's main) with the
+// golden-angle disc it low-passes the spring with.
+const std::string& MainWrapperText();
+
+// The inertia low-pass program's complete fragment text, which shares the
+// disc with the wrapper.
+const std::string& InertiaLowpassText();
 
 // The whole common library "RidIV common" with the 3D look and the brand kit, unsanitised.
 const std::string& CommonLibraryText();
 
 // Switch block and declarations, the safe-math block, then the sanitised common library,
-// effect code (main renamed fxMainDor, every "i_uv" read as fxUV) and main wrapper.
+// effect code (main renamed fxMainDor, the identifier i_uv read as fxUV) and main wrapper.
 std::string BuildMainFragmentCode(std::string_view effectCode, const ShaderSwitches& switches);
 
 // "#define FX_PRE 1" and declarations, the safe-math block, then the sanitised common library,

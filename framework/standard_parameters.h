@@ -8,7 +8,7 @@
 namespace fx {
 
 enum class StandardGroup {
-  kMotion,    // only for an effect without a Motion_Sens of its own
+  kMotion,    // only for an effect with the standard motion (fx::Motion::kStandard)
   kStudio3D,  // only for an effect built with the 3D look
   kAlways,
 };
@@ -31,6 +31,8 @@ inline constexpr const char* kMotionModeLabels[] = {"No Motion", "Motion"};
 inline constexpr const char* kMaterialLabels[] = {"None",       "Auto",   "Fragment",  "Solid",
                                                   "Leaf Paper", "Water",  "Viscous",   "Gas Fire",
                                                   "Light",      "Sparks", "Sand Dust", "Digital"};
+// The labels before the material rows' own: "None" and "Auto".
+inline constexpr int kFirstMaterialRowLabel = 2;
 inline constexpr const char* kScopeLabels[] = {"Full Frame", "Person"};
 inline constexpr const char* kMaskSourceLabels[] = {"Alpha (RivEdera)", "Luma Key"};
 inline constexpr const char* kRenderScaleLabels[] = {"Auto", "Full", "75%", "50%"};

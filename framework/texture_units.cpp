@@ -15,7 +15,8 @@ std::array<sdk::PassInput, kFrameworkSamplerCount> FrameworkInputs(
           Input(units::kEcho[2], textures.echo[2]),
           Input(units::kEcho[3], textures.echo[3]),
           Input(units::kState, textures.state),
-          Input(units::kPre, textures.pre)};
+          Input(units::kPre, textures.pre),
+          Input(units::kEffectLayer, textures.effectLayer)};
 }
 
 }  // namespace fx

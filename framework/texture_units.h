@@ -19,7 +19,6 @@ namespace fx {
 using fields::Input;
 using fields::SamplerUnit;
 
-// 13 and 14 are kept for debris.
 namespace units {
 inline constexpr SamplerUnit kInput{"inputTexture", 0};
 inline constexpr SamplerUnit kMaskField{"maskField", 1};
@@ -29,14 +28,18 @@ inline constexpr SamplerUnit kMotionField{"motionField", 3};
 inline constexpr SamplerUnit kPre{"preTex", 4};
 inline constexpr SamplerUnit kPhysField{"physField", 5};
 inline constexpr SamplerUnit kRevealField{"revealField", 6};
-// A layer the effect drew before the main pass (the smoke's puffs); bound by
-// the effect, not by the table's passes.
-inline constexpr SamplerUnit kEffectLayer{"smokeLayer", 7};
+// A layer the effect drew before the main pass (FXBase::SetEffectLayer).
+inline constexpr SamplerUnit kEffectLayer{"effectLayer", 7};
 inline constexpr SamplerUnit kState{"stateTex", 8};
 inline constexpr SamplerUnit kEcho[4] = {
     {"echoTex0", 9}, {"echoTex1", 10}, {"echoTex2", 11}, {"echoTex3", 12}};
 inline constexpr SamplerUnit kInertiaField{"inertiaField", 15};
 }  // namespace units
+
+// The output blit: the scaled main output it stretches over the host's viewport.
+namespace blit_units {
+inline constexpr SamplerUnit kScaledOutput{"src", 0};
+}  // namespace blit_units
 
 // The textures of one pass of a framework-fed program; 0 where the feature is
 // off or the program must not read it (the pre pass's own target).
@@ -51,9 +54,10 @@ struct FrameworkTextures {
   GLuint echo[4] = {0, 0, 0, 0};
   GLuint state = 0;
   GLuint pre = 0;
+  GLuint effectLayer = 0;
 };
 
-inline constexpr size_t kFrameworkSamplerCount = 13;
+inline constexpr size_t kFrameworkSamplerCount = 14;
 
 // Every sampler of the table with its texture, in the order the main pass
 // binds them.

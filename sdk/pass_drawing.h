@@ -97,6 +97,17 @@ class PassTarget {
   // into the host's output.
   static PassTarget Bound();
 
+  // The same framebuffer and draw buffers, drawn over another viewport: one
+  // part of a target that several passes fill side by side.
+  PassTarget Within(GLint x, GLint y, GLsizei width, GLsizei height) const {
+    PassTarget part = *this;
+    part.viewport_[0] = x;
+    part.viewport_[1] = y;
+    part.viewport_[2] = width;
+    part.viewport_[3] = height;
+    return part;
+  }
+
  private:
   friend class ScopedPassTarget;
   PassTarget() = default;

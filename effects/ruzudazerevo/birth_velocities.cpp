@@ -28,7 +28,7 @@ void BirthVelocities::Update(const sdk::FullscreenQuad& quad, GLuint physicsFiel
       if (!target.Create(fieldSize.width, fieldSize.height, GL_RGBA16F)) continue;
     }
     if (held_[generation] == counters[generation]) continue;
-    sdk::DrawPass(quad, copy_, target, {{"physField", 0, physicsField}},
+    sdk::DrawPass(quad, copy_, target, {sdk::Input(copy_units::kPhysicsField, physicsField)},
                   [](sdk::ShaderProgram&) {});
     held_[generation] = counters[generation];
   }

@@ -13,10 +13,16 @@
 #include "effects/ruzudazerevo/puff_generations.h"
 #include "fields/frame_sizes.h"
 #include "sdk/fullscreen_quad.h"
+#include "sdk/pass_drawing.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
 
 namespace ruzudazerevo {
+
+// The copy program reads the physics field it copies.
+namespace copy_units {
+inline constexpr sdk::SamplerUnit kPhysicsField{"physField", 0};
+}  // namespace copy_units
 
 class BirthVelocities {
  public:

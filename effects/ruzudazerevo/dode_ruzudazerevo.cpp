@@ -1,19 +1,10 @@
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 
 #include <algorithm>
+#include <string>
 
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "effects/ruzudazerevo/smoke_code.h"
-#include "framework/texture_units.h"
-#include "sdk/scoped_bindings.h"
-
-namespace {
-
-constexpr bool kMake3D = true;
-constexpr int kDefaultDebrisMaterial = 5;  // "Gas Fire"
-constexpr int kMaskKind = 0;               // "Person" scope, alpha mask
-
-}  // namespace
 
 DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
   EnableMotionField();
@@ -48,7 +39,18 @@ DODE_Ruzudazerevo::DODE_Ruzudazerevo() {
   CompileOutWhenOff("Mix", 1.0f);
   EnablePre(ruzudazerevo::kEmitterTableWidth, ruzudazerevo::kEmitterTableHeight,
             ruzudazerevo::EmitterTableLiveRegion);
-  BuildEffect(ruzudazerevo::SmokeEffectCode(), kMake3D, kDefaultDebrisMaterial, kMaskKind);
+  const std::string code = ruzudazerevo::SmokeEffectCode();
+  fx::EffectDeclaration smoke;
+  smoke.code = code;
+  smoke.make3D = true;
+  // Motion_Sens and Motion_Decay above tune the motion field that gates
+  // where puffs are born; nothing is revealed after the fact.
+  smoke.motion = fx::Motion::kOwn;
+  // The puffs drift with the body's velocity at their birth (bodyVelP).
+  smoke.handlesInertia = true;
+  smoke.maskKind = fx::MaskKind::kAlphaPerson;
+  smoke.defaultDebrisMaterial = "Gas Fire";
+  BuildEffect(smoke);
 }
 
 DODE_Ruzudazerevo::~DODE_Ruzudazerevo() = default;
@@ -106,29 +108,9 @@ void DODE_Ruzudazerevo::OnMemoryReady() {
   for (int generation = 0; generation < ruzudazerevo::kGenerations; ++generation) {
     inputs.birthVelocity[generation] = birthVelocities_.Texture(generation);
   }
-  smokeDrawn_ = smoke_.Draw(*frame.quad, size, inputs, [&](sdk::ShaderProgram& program) {
-    SendDefaultUniforms(program);
-    SendParams(program);
-    program.Set("resolution", static_cast<float>(size.width), static_cast<float>(size.height));
-    program.Set("maxUV", frame.maxUV[0], frame.maxUV[1]);
-    program.Set("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
+  const bool drawn = smoke_.Draw(*frame.quad, size, inputs, [&](sdk::ShaderProgram& program) {
+    SendEffectUniforms(program, size);
   });
-}
-
-// The main program is current with its inputs bound; the smoke layer goes on
-// the unit the framework's table keeps for an effect layer.
-void DODE_Ruzudazerevo::OnBeforeMainDraw() {
-  const fx::SamplerUnit& layer = fx::units::kEffectLayer;
-  {
-    sdk::ScopedActiveTextureUnit unit(layer.unit);
-    glBindTexture(GL_TEXTURE_2D, smokeDrawn_ ? smoke_.Texture() : 0);
-  }
-  sdk::ShaderProgram& mainProgram = MainProgramInUse();
-  mainProgram.Set(layer.sampler, static_cast<int>(layer.unit));
-  mainProgram.Set("smokeLayerReady", smokeDrawn_ ? 1.0f : 0.0f);
-}
-
-void DODE_Ruzudazerevo::OnAfterMainDraw() {
-  sdk::ScopedActiveTextureUnit unit(fx::units::kEffectLayer.unit);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  // The main program lays the puffs over the input as the effect's layer.
+  SetEffectLayer(drawn ? smoke_.Texture() : 0);
 }

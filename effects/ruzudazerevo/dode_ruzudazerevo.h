@@ -3,8 +3,8 @@
 // line. The constructor configures the framework; each frame the framework
 // runs the effect's GLSL. Once the fields are ready the effect keeps the
 // body's velocity at each generation's birth; once the emitter table is
-// drawn, it draws its puffs into the smoke layer that the main program lays
-// over the input.
+// drawn, it draws its puffs into the smoke layer, which the main program lays
+// over the input as the effect's layer.
 #pragma once
 
 #include <array>
@@ -23,8 +23,6 @@ class DODE_Ruzudazerevo : public FXBase {
   void Clean() override;
   void OnFieldsReady() override;
   void OnMemoryReady() override;
-  void OnBeforeMainDraw() override;
-  void OnAfterMainDraw() override;
 
  private:
   // The generations' counters at this frame's clock.
@@ -32,5 +30,4 @@ class DODE_Ruzudazerevo : public FXBase {
 
   ruzudazerevo::BirthVelocities birthVelocities_;
   ruzudazerevo::SmokeLayer smoke_;
-  bool smokeDrawn_ = false;
 };

@@ -11,20 +11,14 @@ vec4 fxPre( vec2 uv )
   return emitTileCell( gi, ivec2( tx.x % EMIT_TILE_W, tx.y % EMIT_TILE_H ) );
 }
 
-// The puffs drawn this frame (premultiplied, one texel per pixel of the main
-// render) and whether they could be drawn.
-uniform sampler2D smokeLayer;
-uniform float smokeLayerReady;
-
-vec4 smokeAt( vec2 uv ) { return smokeLayerReady > 0.5 ? _cellOf( smokeLayer, uv ) : vec4( 0.0 ); }
-
 void main()
 {
   SETUP
   vec4 F = field( uv );
   // The input, dimmed and thinned by Keep.
   vec4 res = outPM( s * Keep, a * Keep );
-  res = over( smokeAt( uv ), res );
+  // The puffs drawn this frame, premultiplied: the effect's layer.
+  res = over( effectLayerAt( uv ), res );
   // Silhouette line: a tent peaking where the small-blur mask crosses 0.5.
   float ol = ( 1.0 - abs( F.g - 0.5 ) * 2.0 ) * Outline;
   res = over( outPM( vec3( 1.0, 0.97, 0.95 ), clamp( ol * 1.2, 0.0, 1.0 ) ), res );

@@ -21,7 +21,8 @@ namespace {
 // reads every record from the table.
 std::string PuffFunctions(PuffCells cells) {
   std::string code = SmokeConstants();
-  if (cells == PuffCells::kFromTable) code += "#define EMIT_TABLE_READY 1\n";
+  if (cells == PuffCells::kFromTable)
+    code += sdk::GlslDefinitions().Define("EMIT_TABLE_READY").Text();
   code += ruzudazerevo_glsl::smoke_puffs_glsl;
   return code;
 }
@@ -39,7 +40,7 @@ std::string PuffStageCode(std::string_view entry) {
 }
 
 std::string SmokeEffectCode() {
-  std::string code(ruzudazerevo_glsl::dode_helpers_glsl);
+  std::string code(fx::FamilyHelpersText());
   code += PuffFunctions(PuffCells::kInPlace);
   code += ruzudazerevo_glsl::smoke_glsl;
   return code;

@@ -5,7 +5,6 @@
 #include "effects/ruzudazerevo/emitter_table.h"
 #include "sdk/fragment_program.h"
 #include "sdk/pass_drawing.h"
-#include "sdk/scoped_bindings.h"
 
 namespace ruzudazerevo {
 namespace {
@@ -114,22 +113,21 @@ void SmokeLayer::DrawCells(const sdk::FullscreenQuad& quad, const PuffGrid& grid
                            const PuffInputs& inputs,
                            const std::function<void(sdk::ShaderProgram&)>& setUniforms) {
   using namespace cell_units;
-  const std::array<sdk::PassInput, 5> bound = {
-      fx::Input(kInput, inputs.input), fx::Input(kMaskField, inputs.maskField),
-      fx::Input(kMotionField, inputs.motionField), fx::Input(kTable, inputs.table),
-      fx::Input(kBirthVelocity, inputs.birthVelocity[0])};
-  sdk::DrawTargetPass(CellProgramFor(inputs.table != 0, grid.columns, grid.rows), cells_, bound,
-                      setUniforms, [&](sdk::ShaderProgram& program) {
-                        for (int generation = 0; generation < kGenerations; ++generation) {
-                          {
-                            sdk::ScopedActiveTextureUnit unit(kBirthVelocity.unit);
-                            glBindTexture(GL_TEXTURE_2D, inputs.birthVelocity[generation]);
-                          }
-                          program.Set("puffGeneration", generation);
-                          glViewport(generation * grid.columns, 0, grid.columns, grid.rows);
-                          quad.Draw();
-                        }
-                      });
+  sdk::ShaderProgram& program = CellProgramFor(inputs.table != 0, grid.columns, grid.rows);
+  const sdk::PassTarget cells(cells_);
+  // Each generation's grid is its own strip of the cell targets.
+  for (int generation = 0; generation < kGenerations; ++generation) {
+    const std::array<sdk::PassInput, 5> bound = {
+        fx::Input(kInput, inputs.input), fx::Input(kMaskField, inputs.maskField),
+        fx::Input(kMotionField, inputs.motionField), fx::Input(kTable, inputs.table),
+        fx::Input(kBirthVelocity, inputs.birthVelocity[generation])};
+    sdk::DrawPass(quad, program,
+                  cells.Within(generation * grid.columns, 0, grid.columns, grid.rows), bound,
+                  [&](sdk::ShaderProgram& drawn) {
+                    setUniforms(drawn);
+                    drawn.Set("puffGeneration", generation);
+                  });
+  }
 }
 
 void SmokeLayer::DrawQuads(const PuffGrid& grid,

@@ -2,6 +2,8 @@
 // The main program's entry: displaces the effect's coordinate with the inertial spring, runs
 // the effect (its own main, renamed fxMainDor), then adds the 3D look, the motion reveal and
 // the brand overlay.
+vec2 goldenDiscTap(vec2 p) { return inertiaD(p); }
+
 void main() {
   vec2 uv0 = i_uv / maxUV;
   fxUV = i_uv;
@@ -12,19 +14,7 @@ void main() {
     if (fxInertiaPre > 0.5) {
       Dm = texture(inertiaField, clamp(uv0, 0.0, 1.0)).rg;
     } else {
-      // 9-tap golden-angle disc, kept circular on screen.
-      float aspYX = resolution.y / max(resolution.x, 1.0);
-      vec2 sum = vec2(0.0);
-      float weightSum = 0.0;
-      for (int k = 0; k < 9; ++k) {
-        float angle = 2.39996 * float(k);
-        float radius = k == 0 ? 0.0 : 0.04 * sqrt(float(k) / 8.0);
-        vec2 offset = vec2(cos(angle) * radius * aspYX, sin(angle) * radius);
-        float w = k == 0 ? 2.0 : 1.0;
-        sum += w * inertiaD(uv0 + offset);
-        weightSum += w;
-      }
-      Dm = sum / weightSum;
+      Dm = goldenDiscMean(uv0, resolution.y / max(resolution.x, 1.0));
     }
     float dl = length(Dm);
     if (dl > 0.02) Dm *= 0.02 / dl;

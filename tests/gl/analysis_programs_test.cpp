@@ -20,13 +20,14 @@
 
 #include "fields/tile_stencil.h"
 #include "framework/framework_programs.h"
+#include "framework/shader_assembly.h"
 #include "framework_glsl.h"
-#include "sdk_glsl.h"
 #include "sdk/fullscreen_quad.h"
 #include "sdk/gl_helpers.h"
 #include "sdk/pass_drawing.h"
 #include "sdk/render_target.h"
 #include "sdk/shader_program.h"
+#include "sdk_glsl.h"
 #include "test_glsl.h"
 #include "tests/gl/shared_gl_context.h"
 
@@ -55,7 +56,7 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"reveal", fxglsl::analysis_reveal_frag_glsl},
           {"physics", fxglsl::analysis_physics_frag_glsl},
           {"flow_tiles", fxglsl::analysis_flow_tiles_frag_glsl},
-          {"inertia_lowpass", fxglsl::analysis_inertia_lowpass_frag_glsl},
+          {"inertia_lowpass", fx::InertiaLowpassText()},
           {"history_capture", fxglsl::analysis_history_capture_frag_glsl},
           {"output_blit", fxglsl::analysis_output_blit_frag_glsl}};
 }
@@ -1133,7 +1134,7 @@ TEST_F(AnalysisProgramsTest, InertiaLowPassAveragesOverACircularDisc) {
     meanX += std::cos(angle) * radius * aspYX / 10.0f;
     meanY += std::sin(angle) * radius / 10.0f;
   }
-  const Picture out = Draw(Program(fxglsl::analysis_inertia_lowpass_frag_glsl), size, size,
+  const Picture out = Draw(Program(fx::InertiaLowpassText()), size, size,
                            {{"physTex", Upload(physics)}}, {{"aspYX", aspYX}});
   for (int y = 3; y < size - 3; ++y) {
     for (int x = 3; x < size - 3; ++x) {

@@ -48,8 +48,10 @@ class DebrisProbe final : public FXBase {
     AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.6f, 0.0f, 1.0f));
     AddParam(ffglqs::ParamRange::Create("Motion_Decay", 0.94f, 0.0f, 0.99f));
     EnableMotionField();
-    BuildEffect("void main()\n{\n  fragColor = texture(inputTexture, i_uv);\n}\n",
-                /*make3D=*/false, /*defaultDebrisMaterial=*/0, /*maskKind=*/0);
+    fx::EffectDeclaration probe;
+    probe.code = "void main()\n{\n  fragColor = texture(inputTexture, i_uv);\n}\n";
+    probe.motion = fx::Motion::kOwn;
+    BuildEffect(probe);
   }
   bool SetParam(std::string_view name, float value) {
     ffglqs::Param* param = FindParam(name);

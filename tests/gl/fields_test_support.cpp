@@ -87,7 +87,10 @@ ProbeEffect::ProbeEffect(MotionParams motionParams) {
     AddParam(ffglqs::ParamRange::Create("Motion_Decay", 0.94f, 0.0f, 0.99f));
     EnableMotionField();
   }
-  BuildEffect(kProbeCode, /*make3D=*/false, /*defaultDebrisMaterial=*/0, /*maskKind=*/0);
+  fx::EffectDeclaration probe;
+  probe.code = kProbeCode;
+  if (motionParams == MotionParams::kOwn) probe.motion = fx::Motion::kOwn;
+  BuildEffect(probe);
 }
 
 bool ProbeEffect::SetParam(std::string_view name, float value) {

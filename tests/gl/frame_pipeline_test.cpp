@@ -27,6 +27,15 @@ void main()
 }
 )";
 
+// The probes read the body's velocity themselves: no generic inertia.
+fx::EffectDeclaration ProbeDeclaration(std::string_view code, fx::Motion motion) {
+  fx::EffectDeclaration probe;
+  probe.code = code;
+  probe.motion = motion;
+  probe.handlesInertia = true;
+  return probe;
+}
+
 struct ProbeOptions {
   fields::Size fixedPre{8, 8};
   bool state = false;
@@ -40,7 +49,7 @@ class PipelineProbe final : public FXBase {
     EnablePre(options.fixedPre.width, options.fixedPre.height);
     if (options.state) EnableState(options.stateIterations);
     if (options.history > 0) EnableHistory(options.history);
-    BuildEffect(kProbeCode, false, 0, 0);
+    BuildEffect(ProbeDeclaration(kProbeCode, fx::Motion::kStandard));
   }
 
   void OnBeforeMainDraw() override {
@@ -149,7 +158,7 @@ class LiveRegionProbe final : public FXBase {
       return scaled.width > scaled.height ? fx::TableRects{{1, 2, 3, 2}, {6, 0, 2, 1}}
                                           : fx::TableRects{{0, 5, 1, 3}};
     });
-    BuildEffect(kProbeCode, false, 0, 0);
+    BuildEffect(ProbeDeclaration(kProbeCode, fx::Motion::kStandard));
   }
   using FXBase::Memory;
   TexturePicture Table() const { return ReadTexture(Memory().PreTarget()->TextureId()); }
@@ -272,7 +281,7 @@ TEST(FramePipeline, PreTargetThatCannotBeMadeIsSkippedAndNotBound) {
   EXPECT_EQ(probe.preBound, 0);
 }
 
-// An effect with none of the optional features (its own Motion_Sens turns the
+// An effect with none of the optional features (its own motion leaves the
 // framework's motion field off) whose main program samples their textures.
 constexpr char kFeaturesOffCode[] = R"(
 void main()
@@ -289,7 +298,7 @@ class FeaturesOffProbe final : public FXBase {
  public:
   FeaturesOffProbe() {
     AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.5f, 0.0f, 1.0f));
-    BuildEffect(kFeaturesOffCode, false, 0, 0);
+    BuildEffect(ProbeDeclaration(kFeaturesOffCode, fx::Motion::kOwn));
   }
 };
 

@@ -38,11 +38,15 @@ void main()
 class SwitchProbe final : public FXBase {
  public:
   explicit SwitchProbe(const char* code) {
-    // Its own Motion_Sens keeps the framework's reveal, and its switch, out.
+    // Its own motion keeps the framework's reveal, and its switch, out.
     AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.5f, 0.0f, 1.0f));
     AddParam(ffglqs::ParamRange::Create("Gain", 0.0f, 0.0f, 1.0f));
     CompileOutWhenOff("Gain", 0.0f);
-    BuildEffect(code, false, 0, 0);
+    fx::EffectDeclaration probe;
+    probe.code = code;
+    probe.motion = fx::Motion::kOwn;
+    probe.handlesInertia = true;
+    BuildEffect(probe);
   }
   bool DrawsWithVariant() { return &MainProgramInUse() != &MainShader(); }
   void SetGain(float value) { FindParam("Gain")->SetValueFromHost(value); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ruzudazerevo_glsl.h"
+#include "framework/shader_assembly.h"
 #include "tests/gl/glsl_evaluator.h"
 #include "tests/gl/ruzudazerevo_reference.h"
 
@@ -52,7 +52,7 @@ const std::vector<std::string> kFunctions = {
 // The helpers read Volume_3D and Mix, which the smoke declares as parameters.
 std::string Declarations() {
   return "uniform float Volume_3D;\nuniform float Mix;\n" +
-         std::string(ruzudazerevo_glsl::dode_helpers_glsl) +
+         std::string(fx::FamilyHelpersText()) +
          "vec4 setupColour() { SETUP; return vec4(s, L); }\n"
          "vec4 setupPlace() { SETUP; return vec4(P.x, a, tx); }\n";
 }

@@ -312,7 +312,7 @@ class SmokePuffsTest : public ::testing::Test {
     std::vector<float> picture = ruzudazerevo_test::DrawToFloatTarget(
         main_, u.width, u.height, inputs, [&](sdk::ShaderProgram& program) {
           ruzudazerevo_test::SetSmokeUniforms(program, u);
-          program.Set("smokeLayerReady", 1.0f);
+          program.Set("effectLayerReady", 1.0f);
         });
     glDeleteTextures(1, &texture);
     return picture;

@@ -44,3 +44,19 @@ TEST(GlslDefinitions, DebrisProgramsSeeTheCppConstants) {
 }
 
 }  // namespace
+
+// Switches and constants that stand in for uniforms are macros; a block goes
+// after a complete text's #version line, or in front of code without one.
+TEST(GlslDefinitions, MacrosAndWhereTheBlockGoes) {
+  const sdk::GlslDefinitions block = sdk::GlslDefinitions()
+                                         .Define("FX_PRE")
+                                         .Define("FX_BRAND", 0)
+                                         .DefineFloat("Mix", 1.0)
+                                         .DefineFloat("Gain", 0.1f);
+  EXPECT_EQ(block.Text(),
+            "#define FX_PRE 1\n#define FX_BRAND 0\n#define Mix 1.0\n#define Gain 0.100000001\n");
+  const sdk::GlslDefinitions quiet = sdk::GlslDefinitions().Define("QUIET");
+  EXPECT_EQ(quiet.PlacedIn("#version 410 core\nvoid main() {}\n"),
+            "#version 410 core\n#define QUIET 1\nvoid main() {}\n");
+  EXPECT_EQ(quiet.PlacedIn("void main() {}\n"), "#define QUIET 1\nvoid main() {}\n");
+}

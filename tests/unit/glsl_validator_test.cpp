@@ -140,7 +140,7 @@ TEST(GlslValidatorTest, SmokeEffectProgramsPass) {
   const std::string smoke = ruzudazerevo::SmokeEffectCode();
   const ValidatorResult main = Validate(
       "smoke_main",
-      fx::BuildMainFragmentCode(smoke, {fx::WantsGenericInertia(smoke), true, false, false}),
+      fx::BuildMainFragmentCode(smoke, {false, true, false, false}),
       kSmokeParameters);
   EXPECT_EQ(main.exitCode, 0) << main.log;
   const ValidatorResult pre = Validate("smoke_pre", fx::BuildPreSource(smoke), kSmokeParameters);

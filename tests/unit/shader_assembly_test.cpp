@@ -34,27 +34,10 @@ std::string Sanitised(std::string text) {
   return text;
 }
 
-TEST(ShaderAssemblyTest, GenericInertiaOnlyWithoutBodyVelocityOrInertiaInTheCode) {
-  struct Case {
-    const char* code;
-    bool wanted;
-  };
-  const Case cases[] = {
-      {"", true},
-      {"void main() { fragColor = srcPM(i_uv); }", true},
-      {"vec2 v = bodyVelP(uv);", false},
-      {"vec2 v = bodyVel(uv);", false},
-      {"vec2 d = inertiaD(uv);", false},
-      {"// no inertia here", false},
-      {"float k = Inertia;", true},  // the parameter's capital I does not count
-      {"vec2 v = bodyvel(uv);", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fx::WantsGenericInertia(c.code), c.wanted) << c.code;
-}
-
 TEST(ShaderAssemblyTest, SmokeEffectSwitchBlock) {
   const std::string smoke = ruzudazerevo::SmokeEffectCode();
-  const fx::ShaderSwitches switches{fx::WantsGenericInertia(smoke), true, false, false};
+  // As the effect declares itself: it handles inertia and has its own motion.
+  const fx::ShaderSwitches switches{false, true, false, false};
   const std::string code = fx::BuildMainFragmentCode(smoke, switches);
   const std::string expectedFront = std::string(
                                         "#define FX_GENERIC_INERTIA 0\n"
@@ -100,7 +83,7 @@ TEST(ShaderAssemblyTest, MainFragmentCodeIsAssembledInOrder) {
       std::string(kMainDeclarations) + std::string(fxglsl::safe_math_glsl) +
       Sanitised(fx::CommonLibraryText() +
                 "void fxMainDor() { fragColor = vec4(pow(fxUV.x, 2.0)); }\n" +
-                std::string(fxglsl::main_wrapper_glsl));
+                fx::MainWrapperText());
   EXPECT_EQ(fx::BuildMainFragmentCode(effect, kAllOff), expected);
 }
 
@@ -133,16 +116,20 @@ TEST(ShaderAssemblyTest, GuardedMathsReachTheBuiltIns) {
   EXPECT_EQ(code.find("fxPow(max(x"), std::string::npos);
 }
 
-TEST(ShaderAssemblyTest, MainCopyRenamesOnlyTheFirstMainAndEveryIuv) {
+TEST(ShaderAssemblyTest, MainCopyRenamesOnlyTheFirstMainAndTheIdentifierIuv) {
   const std::string effect =
       "float my_i_uvScale = 1.0; // scales i_uv\n"
       "void main() { fragColor = srcPM(i_uv * my_i_uvScale); }\n"
       "void main() {}\n";
   const std::string mainCode = fx::BuildMainFragmentCode(effect, kAllOff);
-  EXPECT_NE(mainCode.find("float my_fxUVScale = 1.0; // scales fxUV\n"
-                          "void fxMainDor() { fragColor = srcPM(fxUV * my_fxUVScale); }\n"
+  EXPECT_NE(mainCode.find("float my_i_uvScale = 1.0; // scales fxUV\n"
+                          "void fxMainDor() { fragColor = srcPM(fxUV * my_i_uvScale); }\n"
                           "void main() {}\n"),
             std::string::npos);
+  // Names that begin or end with it are names of their own.
+  const std::string edges =
+      fx::BuildMainFragmentCode("vec2 i_uv2 = i_uv;vec2 xi_uv=i_uv.yx;", kAllOff);
+  EXPECT_NE(edges.find("vec2 i_uv2 = fxUV;vec2 xi_uv=fxUV.yx;"), std::string::npos);
 
   const std::string preCode = fx::BuildPreSource(effect);
   EXPECT_NE(preCode.find("float my_i_uvScale = 1.0; // scales i_uv\n"
@@ -283,7 +270,7 @@ TEST(ShaderAssemblyTest, CommonLibraryDefinesInOrder) {
 
 TEST(ShaderAssemblyTest, LibraryTextsArePlainAscii) {
   const std::string_view texts[] = {fx::CommonLibraryText(), fxglsl::safe_math_glsl,
-                                    fxglsl::main_wrapper_glsl, fxglsl::pre_entry_glsl,
+                                    fx::MainWrapperText(), fxglsl::pre_entry_glsl,
                                     fxglsl::state_entry_glsl};
   for (std::string_view text : texts) {
     for (char c : text) {

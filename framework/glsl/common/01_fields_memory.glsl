@@ -55,3 +55,9 @@ uniform sampler2D preTex;  // pre-pass result
 uniform vec2 preTexel;
 vec4 preAt(vec2 p) { return texture(preTex, clamp(p, 0.0, 1.0)); }
 vec4 preCell(vec2 p) { return _cellOf(preTex, p); }
+
+uniform sampler2D effectLayer;   // what the effect drew before the main pass, at the main size
+uniform float effectLayerReady;  // 1 when the effect drew it this frame
+// The effect's layer at p, one texel per pixel of the main render; transparent when the effect
+// did not draw it.
+vec4 effectLayerAt(vec2 p) { return effectLayerReady > 0.5 ? _cellOf(effectLayer, p) : vec4(0.0); }

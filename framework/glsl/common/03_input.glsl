@@ -1,6 +1,6 @@
 
 // The straight colour of a premultiplied one; black where there is next to no coverage.
-vec3 _straight(vec4 pm) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0); }
+vec3 straightRGB(vec4 pm) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0); }
 
 // A picture laid out like the input (premultiplied). It may fill only maxUV of its texture;
 // the lookup stays half a texel inside the picture so filtering never blends in the
@@ -15,7 +15,7 @@ vec4 srcPM(vec2 p) { return _pictureAt(inputTexture, p); }
 // The host's own input texture, untouched by the stabiliser and at its own precision.
 uniform sampler2D hostInputTexture;
 vec4 hostPM(vec2 p) { return _pictureAt(hostInputTexture, p); }
-vec3 srcRGB(vec2 p) { return _straight(srcPM(p)); }
+vec3 srcRGB(vec2 p) { return straightRGB(srcPM(p)); }
 
 // The person mask at full resolution, in the same three modes as the mask field.
 float maskAt(vec2 p) {
@@ -24,7 +24,7 @@ float maskAt(vec2 p) {
   int mode = int(Mask_Source + 0.5);
   if (mode == 1) {
     // Luma key; fully transparent pixels are never keyed in.
-    return smoothstep(Luma_Key - 0.04, Luma_Key + 0.04, luma(_straight(c))) * step(1e-4, c.a);
+    return smoothstep(Luma_Key - 0.04, Luma_Key + 0.04, luma(straightRGB(c))) * step(1e-4, c.a);
   }
   if (mode == 2) return 1.0;
   return c.a;

@@ -41,5 +41,5 @@ vec3 vol3D(vec3 col, vec2 uv, float amt) {
 }
 
 vec4 vol3DPM(vec4 pm, vec2 uv, float amt) {
-  return vec4(vol3D(_straight(pm), uv, amt) * pm.a, pm.a);
+  return vec4(vol3D(straightRGB(pm), uv, amt) * pm.a, pm.a);
 }

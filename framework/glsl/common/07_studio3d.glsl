@@ -38,7 +38,7 @@ vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow) {
   _reliefSlopes(uv, F, gB, gL, gM);
   vec3 N = normalize(vec3(-(7.5 * gB + 2.2 * gL) * relief, 1.0));
 
-  vec3 c = _straight(fx);
+  vec3 c = straightRGB(fx);
   float cm = max(c.r, max(c.g, c.b));
   vec3 hueC = cm > 1e-3 ? c / cm : vec3(1.0);
 

@@ -1,10 +1,11 @@
 // ---------------------------------------------------------------- DODE helpers
-// Shared by the DODE effects: SETUP starts a pixel, finish ends it; between
+// Shared by the DODE effects (an effect's code starts with this block,
+// fx::FamilyHelpersText()): SETUP starts a pixel, finish ends it; between
 // them a few sampling, colour and pattern helpers. Colours are straight unless
 // a name says PM; positions are uv unless a name says P.
 
-// Straight colour of a premultiplied sample; black where coverage vanishes.
-vec3 straightRGB( vec4 pm ) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3( 0.0 ); }
+// The straight colour of a premultiplied sample is the common library's
+// straightRGB: black where coverage vanishes.
 
 // The pixel's starting values: uv, P, one pixel in uv (tx), the premultiplied
 // input s4, its alpha a, its straight colour s and its luma L. Here and in the
