@@ -1,10 +1,10 @@
 // ---------------------------------------------------------------- puff quads
 // One instance per emitter cell that can hold a puff on screen, generation by
 // generation and, within one, row by row from the bottom and left to right:
-// the order in which the puffs cover each other. Each instance is a strip of
-// PUFF_OUTLINE_CORNERS corners round its puff's reach, from what the cell
-// pass worked out for its cell; a cell without a puff collapses to one point
-// and draws nothing.
+// the order in which the puffs cover each other. Each instance is a
+// four-corner strip over its puff's reach, from what the cell pass worked out
+// for its cell; a cell without a puff collapses to one point and draws
+// nothing.
 
 // Cells per generation, columns and rows, counted from the table's origin:
 // enough to cover the picture and its margin of three cells.
@@ -13,18 +13,6 @@ uniform ivec2 puffGrid;
 // most coverage, normalised age and reach.
 uniform sampler2D puffCells;
 uniform sampler2D puffShapes;
-
-// Corner i of the strip round a circle of radius 1: the regular polygon whose
-// sides touch the circle, its corners taken from both ends in turn (0, 1,
-// n - 1, 2, n - 2, ...), as a strip fills a convex polygon.
-vec2 puffOutlineCorner( int i )
-{
-  int n = PUFF_OUTLINE_CORNERS;
-  int k = ( i & 1 ) == 1 ? ( i + 1 ) / 2 : ( n - i / 2 ) % n;
-  float halfAngle = 3.14159265 / float( n );
-  float angle = ( 2.0 * float( k ) + 1.0 ) * halfAngle;
-  return vec2( cos( angle ), sin( angle ) ) / cos( halfAngle );
-}
 
 flat out vec4 puffRecord;
 flat out vec3 puffShape;  // radius, most coverage, reach
@@ -49,6 +37,7 @@ void main()
   puffShape = shape.xyw;
   puffTint = puffColour( e.w, shape.z, SMOKE_SEED );
 
-  vec2 uv = toUV( e.xy + puffOutlineCorner( gl_VertexID ) * reach );
+  vec2 corner = vec2( float( gl_VertexID & 1 ), float( gl_VertexID >> 1 ) ) * 2.0 - 1.0;
+  vec2 uv = toUV( e.xy + corner * reach );
   gl_Position = vec4( uv * 2.0 - 1.0, 0.0, 1.0 );
 }

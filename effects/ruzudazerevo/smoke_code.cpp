@@ -1,7 +1,6 @@
 #include "effects/ruzudazerevo/smoke_code.h"
 
 #include "effects/ruzudazerevo/emitter_table.h"
-#include "effects/ruzudazerevo/smoke_layer.h"
 #include "framework/shader_assembly.h"
 #include "ruzudazerevo_glsl.h"
 #include "sdk/glsl_definitions.h"
@@ -13,7 +12,6 @@ std::string SmokeConstants() {
       .Int("EMIT_TILE_W", kEmitterTileWidth)
       .Int("EMIT_TILE_H", kEmitterTileHeight)
       .Float("SMOKE_CELL", kCellSize)
-      .Int("PUFF_OUTLINE_CORNERS", kPuffOutlineCorners)
       .Text();
 }
 

@@ -138,8 +138,7 @@ void SmokeLayer::DrawQuads(const PuffGrid& grid,
                                                fx::Input(kShapes, shapes_.TextureId())};
   sdk::DrawTargetPass(quads_, layer_, bound, setUniforms, [&](sdk::ShaderProgram&) {
     ScopedPuffBlending blending(vertexArray_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kPuffOutlineCorners,
-                          kGenerations * grid.columns * grid.rows);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, kGenerations * grid.columns * grid.rows);
   });
 }
 

@@ -36,10 +36,6 @@ inline constexpr fx::SamplerUnit kTable = fx::units::kPre;
 inline constexpr fx::SamplerUnit kBirthVelocity{"puffBirthVelocity", fx::units::kPhysField.unit};
 }  // namespace cell_units
 
-// Each puff is drawn as an octagon round its reach: a strip of eight corners,
-// which leaves out the square's corners, where no pixel is within the reach.
-inline constexpr int kPuffOutlineCorners = 8;
-
 // The puff quads read only the cell pass's two outputs.
 namespace quad_units {
 inline constexpr fx::SamplerUnit kCells{"puffCells", 0};
