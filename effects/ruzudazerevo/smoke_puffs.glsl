@@ -151,9 +151,9 @@ vec4 puffCellRecord( int gi, ivec2 tc )
 
 // Beyond 2.2 radii a puff's blob adds less than 1e-6: nothing is drawn there.
 const float PUFF_REACH = 2.2;
-// Coverage a puff's rim may leave out: a 25th of an 8-bit step, so even forty
-// rims over one pixel change what it shows by less than one step.
-const float PUFF_FAINTEST = 1e-4;
+// Coverage a puff's rim may leave out: an eighth of an 8-bit step, so the few
+// rims that meet at a pixel change what it shows by less than one step.
+const float PUFF_FAINTEST = 1.0 / 2048.0;
 
 // A puff's radius at normalised age a: it shrinks to 55 % over its life, and
 // its size hash makes it 0.6 to 1.4 times rad.
@@ -167,7 +167,7 @@ float puffFade( float a ) { return 0.8 * ( 1.0 - smoothstep( 0.55, 1.0, a ) ) * 
 vec3 puffColour( float colourHash, float a, float seed ) { return plumaSm( colourHash + seed * 0.1 ) * ( 1.1 - 0.5 * a ); }
 
 // How far from its centre a puff of radius r covers PUFF_FAINTEST or more
-// when it covers at most `most`: 1.8 radii for a puff in full, less for one
+// when it covers at most `most`: 1.6 radii for a puff in full, less for one
 // its age or its gates fade, whose quad then shades no pixel for nothing.
 float puffReach( float r, float most )
 {
