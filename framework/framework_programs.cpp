@@ -6,16 +6,23 @@
 
 namespace fx {
 
+std::string FrameworkFragmentText(std::string_view fragmentText, std::string_view variant) {
+  const size_t afterVersion = fragmentText.find('\n') + 1;
+  std::string text(fragmentText.substr(0, afterVersion));
+  if (!variant.empty()) text.append("#define ").append(variant).append("\n");
+  text.append(fxglsl::finite_glsl).append(fragmentText.substr(afterVersion));
+  return text;
+}
+
 bool CompileFrameworkProgram(sdk::ShaderProgram& program, std::string_view fragmentText) {
-  return program.Compile(fxglsl::analysis_fullscreen_vert_glsl, fragmentText);
+  return program.Compile(fxglsl::analysis_fullscreen_vert_glsl,
+                         FrameworkFragmentText(fragmentText, {}));
 }
 
 bool CompileFrameworkProgramVariant(sdk::ShaderProgram& program, std::string_view fragmentText,
                                     std::string_view name) {
-  const size_t afterVersion = fragmentText.find('\n') + 1;
-  std::string text(fragmentText.substr(0, afterVersion));
-  text.append("#define ").append(name).append("\n").append(fragmentText.substr(afterVersion));
-  return CompileFrameworkProgram(program, text);
+  return program.Compile(fxglsl::analysis_fullscreen_vert_glsl,
+                         FrameworkFragmentText(fragmentText, name));
 }
 
 bool EnsureFirstUseProgram(sdk::ShaderProgram& program, bool& failed,

@@ -55,6 +55,8 @@ std::string StageCode(std::string_view code, std::string_view entry) {
       "vec2 fxUV0;\n"
       "uniform sampler2D revealField;\n";
   source += fxglsl::safe_math_glsl;
+  // The entries store what the effect returns finite: the state pair is the effect's memory.
+  source += fxglsl::finite_glsl;
   source += SanitisedBody(code, entry);
   return source;
 }

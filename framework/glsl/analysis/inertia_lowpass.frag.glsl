@@ -21,7 +21,7 @@ void main() {
     float radius = k == 0 ? 0.0 : 0.04 * sqrt(float(k) / 8.0);
     vec2 offset = vec2(cos(angle) * radius * aspYX, sin(angle) * radius);
     float w = k == 0 ? 2.0 : 1.0;
-    sum += texture(physTex, clamp(uv + offset, 0.0, 1.0)).ba * w;
+    sum += fxFinite(texture(physTex, clamp(uv + offset, 0.0, 1.0))).ba * w;
     weightSum += w;
   }
   fragColor = vec4(sum / weightSum, 0.0, 1.0);
