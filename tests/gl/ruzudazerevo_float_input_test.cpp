@@ -5,6 +5,11 @@
 // the smoke must be about what the same show draws without the bad frame,
 // with the input stabiliser off (the float input reaches the fields) and on,
 // and every frame in between must be valid premultiplied colour.
+// A non-finite texel that lives on in the physics spreads by its neighbour
+// sums a few texels a frame: at 60 frames per second it has covered the
+// whole field and stopped every birth of smoke a little after two seconds,
+// when the smoke is measured. The shader clock follows the host time, so the
+// show runs in a process with FX_DEMO_CLOCK.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -27,11 +32,11 @@ using smoke_host::kWidth;
 constexpr uint32_t kInputWidth = 640;
 constexpr uint32_t kInputHeight = 360;
 constexpr int kPatch = 40;
-constexpr double kFrameInterval = 1.0 / 30.0;
-constexpr int kBadFrame = 30;               // after a second of walking
-constexpr int kLastFrame = kBadFrame + 60;  // two seconds after it
-constexpr int kSubjectReach = 8;            // output pixels around the figure left out
-constexpr int kMeasuredFrames = 20;         // the smoke summed over the last frames
+constexpr double kFrameInterval = 1.0 / 60.0;
+constexpr int kBadFrame = 60;                // after a second of walking
+constexpr int kLastFrame = kBadFrame + 150;  // two and a half seconds after it
+constexpr int kSubjectReach = 8;             // output pixels around the figure left out
+constexpr int kMeasuredFrames = 20;          // the smoke summed over the last frames
 
 smoke_host::Figure FigureAt(int frame) {
   smoke_host::Figure figure;
@@ -46,8 +51,9 @@ hostkit::FloatImage FloatPicture(const hostkit::Image& picture) {
   return floats;
 }
 
-// NaN in every channel over half the patch, infinities over a quarter, a
-// NaN alpha under finite colour over the rest.
+// NaN in every channel over half the patch, infinities of both signs over a
+// quarter, a NaN or a negative infinite alpha under finite colour over the
+// rest.
 void BreakPatch(hostkit::FloatImage& picture, const smoke_host::Figure& figure) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
@@ -66,7 +72,7 @@ void BreakPatch(hostkit::FloatImage& picture, const smoke_host::Figure& figure) 
         p[2] = inf;
         p[3] = inf;
       } else {
-        p[3] = nan;
+        p[3] = x % 2 == 0 ? nan : -inf;
       }
     }
   }
