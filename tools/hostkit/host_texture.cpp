@@ -66,8 +66,9 @@ HostTexture HostTexture::CreateRGBAFloat(const FloatImage& picture, uint32_t all
   return Create(picture, GL_RGBA32F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
-HostTexture HostTexture::CreateRGBAHalf(const FloatImage& picture) {
-  return Create(picture, GL_RGBA16F, GL_FLOAT, 0, 0);
+HostTexture HostTexture::CreateRGBAHalf(const FloatImage& picture, uint32_t allocatedWidth,
+                                        uint32_t allocatedHeight) {
+  return Create(picture, GL_RGBA16F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
 template <typename Picture>

@@ -25,7 +25,8 @@ class HostTexture {
   static HostTexture CreateRGBAFloat(const FloatImage& picture, uint32_t allocatedWidth = 0,
                                      uint32_t allocatedHeight = 0);
   // Half-float storage, as hosts often hand over their float pictures.
-  static HostTexture CreateRGBAHalf(const FloatImage& picture);
+  static HostTexture CreateRGBAHalf(const FloatImage& picture, uint32_t allocatedWidth = 0,
+                                    uint32_t allocatedHeight = 0);
 
   // Replaces the picture; it must have the size the texture was made with.
   // A float picture may go into a texture of any format, a float one keeping
