@@ -53,7 +53,7 @@ std::string PieceFragmentText(int shape, std::string_view main) {
 // The reach pass and the piece programs share the reach of a piece.
 const DebrisProgramTexts& StandardProgramTexts() {
   static const DebrisProgramTexts texts{
-      Assemble({debrisglsl::hash_glsl, debrisglsl::simulation_frag_glsl}),
+      Assemble({sdkglsl::finite_glsl, debrisglsl::hash_glsl, debrisglsl::simulation_frag_glsl}),
       Assemble({debrisglsl::atlas_frag_glsl}),
       Assemble({debrisglsl::piece_reach_glsl, debrisglsl::floor_shadow_glsl,
                 debrisglsl::reach_frag_glsl}),

@@ -23,15 +23,17 @@ class BlurTiles {
   static constexpr int kReachTiles = 3;
 
   // Releases, then makes the stencil buffer and the tile targets for both
-  // blur targets (of the same size) and attaches the stencil to both. False,
-  // with nothing of its own left behind, on failure.
+  // blur targets (of the same size) and attaches the stencil to both; when
+  // no stencil format can be attached, nothing, and the blurs are plain.
+  // False, with nothing of its own left behind, on failure.
   bool Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second);
   void Release();
-  bool Exists() const { return stencil_.Exists(); }
+  bool Exists() const { return made_; }
+  bool Tiled() const { return stencil_.Exists(); }
 
   // Finds the active tiles of the raw mask, then marks their texels in the
   // stencil under `scope`. Drawn into `firstTarget`, whose colour the first
-  // blur pass then overwrites everywhere.
+  // blur pass then overwrites everywhere. Plain blurs mark nothing.
   void Mark(TileStencil::Scope& scope, const FrameContext& frame, FieldPrograms& programs,
             const sdk::RenderTarget& rawMask, const sdk::RenderTarget& firstTarget);
 
@@ -42,6 +44,7 @@ class BlurTiles {
   TileStencil stencil_;
   sdk::RenderTarget occupied_;
   sdk::RenderTarget widened_;
+  bool made_ = false;
 };
 
 }  // namespace fields

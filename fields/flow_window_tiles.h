@@ -22,16 +22,18 @@ class FlowWindowTiles {
   // more than the tile itself, small enough to follow the subject's outline.
   static constexpr int kTileSize = 8;
 
-  // Releases, then makes the tile targets and the stencil buffer for both
-  // physics targets (of the same size) and attaches the stencil to both.
+  // Releases, then makes the stencil buffer and the tile targets for both
+  // physics targets (of the same size) and attaches the stencil to both; when
+  // no stencil format can be attached, nothing, and the physics is plain.
   // False, with nothing of its own left behind, on failure.
   bool Create(const sdk::RenderTarget& first, const sdk::RenderTarget& second);
   void Release();
-  bool Exists() const { return tiles_.Exists() && stencil_.Exists(); }
+  bool Exists() const { return made_; }
+  bool Tiled() const { return stencil_.Exists(); }
 
   // Marks the tiles from the mask field the physics reads now, in the stencil
   // of `target` under `scope`; the physics then overwrites its colour
-  // everywhere.
+  // everywhere. The plain physics marks nothing.
   void Run(TileStencil::Scope& scope, const FrameContext& frame, FieldPrograms& programs,
            GLuint maskField, const sdk::RenderTarget& target);
 
@@ -44,6 +46,7 @@ class FlowWindowTiles {
   sdk::RenderTarget rows_;
   sdk::RenderTarget tiles_;
   TileStencil stencil_;
+  bool made_ = false;
 };
 
 }  // namespace fields

@@ -23,7 +23,10 @@ Size WithinPixelBudget(int width, int height, double budget) {
 Size FieldSize(int viewportWidth, int viewportHeight) {
   const double w = std::max(1, viewportWidth);
   const double h = std::max(1, viewportHeight);
-  return {kFieldWidth, std::max(16, Nearest(kFieldWidth * h / w))};
+  const int height = Nearest(kFieldWidth * h / w);
+  if (height <= kFieldMaxSide) return {kFieldWidth, std::max(kFieldMinSide, height)};
+  // Taller than 1:2: the height stops at its bound and the width follows the aspect.
+  return {std::max(kFieldMinSide, Nearest(kFieldMaxSide * w / h)), kFieldMaxSide};
 }
 
 float RenderScale(float renderScaleValue, bool hasParameter, int viewportWidth,

@@ -24,8 +24,14 @@ int Nearest(double value);
 // Tiles of `tileSize` texels that cover `texels`, the last one partly.
 constexpr int TilesAcross(int texels, int tileSize) { return (texels + tileSize - 1) / tileSize; }
 
-// 480 wide and proportionally high (at least 16), from the viewport the host
-// last gave the plug-in.
+// The fields' longest and shortest side: a thin column or row costs no more
+// than a wide picture.
+constexpr int kFieldMaxSide = 960;
+constexpr int kFieldMinSide = 16;
+
+// 480 wide and proportionally high, from the viewport the host last gave the
+// plug-in; each side within 16 .. 960, the aspect kept as far as those allow.
+// Pictures from wide rows up to 1:2 portrait (9:16 included) keep 480 across.
 Size FieldSize(int viewportWidth, int viewportHeight);
 
 // Render_Scale: 1 "Full", 2 "75%", 3 "50%"; anything else is "Auto", which

@@ -11,12 +11,34 @@
 
 namespace {
 
-// A picture that fits its texture, and a texture name GL knows: binding a
-// name that is no texture would leave the host a GL error.
+// Whether `name` is a 2D texture. OpenGL 4.1 cannot tell a texture's kind
+// without binding it, and a bind of another kind (rectangle, array, 3D, cube
+// map, multisample) does not take: the binding read back shows it. That bind
+// raised GL_INVALID_OPERATION, which is taken back here, one error read only
+// after a bind known to have failed, so a host error pending before is left
+// alone. A driver with a single error flag that already held a host error
+// dropped ours, and then the one read is the host's: GL gives no way to tell
+// the two apart.
+bool IsTexture2D(GLuint name) {
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, name);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  if (static_cast<GLuint>(bound) == name) return true;
+  glGetError();
+  return false;
+}
+
+// A picture that fits its texture, and a 2D texture GL knows: binding a name
+// that is no texture, or a texture of another kind, would leave the host a GL
+// error.
 bool ValidTexture(const ffgl::TextureStruct* texture) {
   return texture != nullptr && texture->Width > 0 && texture->Height > 0 &&
          texture->Width <= texture->HardwareWidth && texture->Height <= texture->HardwareHeight &&
-         texture->Handle != 0 && glIsTexture(texture->Handle) == GL_TRUE;
+         texture->Handle != 0 && glIsTexture(texture->Handle) == GL_TRUE &&
+         IsTexture2D(texture->Handle);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Every program the framework compiles besides the SDK's main program.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "fields/field_programs.h"
 #include "sdk/shader_program.h"
 
@@ -28,6 +31,11 @@ struct FrameworkPrograms {
     outputBlitFailed = false;
   }
 };
+
+// A framework program's fragment text as compiled: the shared helpers for
+// non-finite values after its #version line, behind "#define <variant>" when
+// a variant is named.
+std::string FrameworkFragmentText(std::string_view fragmentText, std::string_view variant);
 
 // Compiles a framework program from its fragment text with the shared
 // full-screen vertex stage.

@@ -4,6 +4,7 @@
 
 #include "framework/sanitiser.h"
 #include "framework_glsl.h"
+#include "sdk_glsl.h"
 #include "sdk/glsl_definitions.h"
 
 namespace fx {
@@ -62,6 +63,8 @@ std::string StageCode(std::string_view code, std::string_view entry) {
       "vec2 fxUV0;\n"
       "uniform sampler2D revealField;\n";
   source += fxglsl::safe_math_glsl;
+  // The entries store what the effect returns finite: the state pair is the effect's memory.
+  source += sdkglsl::finite_glsl;
   source += SanitisedBody(code, entry);
   return source;
 }

@@ -8,7 +8,7 @@
 
 namespace sdk {
 
-FrameClock::FrameClock() : startNanoseconds_(WallClockNanoseconds()) {}
+FrameClock::FrameClock() : startNanoseconds_(ReadMachineClocks().steadyNanoseconds) {}
 
 bool FrameClock::DemoClockRequested() {
   static std::once_flag once;
@@ -19,19 +19,24 @@ bool FrameClock::DemoClockRequested() {
 
 namespace {
 
-std::atomic<FrameClock::WallClockSource> wallClockSource{nullptr};
+std::atomic<FrameClock::MachineClockSource> machineClockSource{nullptr};
+
+int64_t Nanoseconds(std::chrono::nanoseconds duration) { return duration.count(); }
 
 }  // namespace
 
-void FrameClock::SetWallClockSource(WallClockSource source) { wallClockSource = source; }
+void FrameClock::SetMachineClockSource(MachineClockSource source) { machineClockSource = source; }
 
-int64_t FrameClock::WallClockNanoseconds() {
-  if (const WallClockSource source = wallClockSource) return source();
-  using namespace std::chrono;
-  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+FrameClock::MachineClocks FrameClock::ReadMachineClocks() {
+  if (const MachineClockSource source = machineClockSource) return source();
+  using std::chrono::duration_cast;
+  using std::chrono::nanoseconds;
+  return {
+      Nanoseconds(duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch())),
+      Nanoseconds(duration_cast<nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()))};
 }
 
-void FrameClock::Advance(bool demoClock, int64_t wallClockNanoseconds) {
+void FrameClock::Advance(bool demoClock, int64_t steadyNanoseconds) {
   ++frame_;
   if (demoClock) {
     // Wrapped, so the demonstration shows the same picture at the same host
@@ -49,7 +54,7 @@ void FrameClock::Advance(bool demoClock, int64_t wallClockNanoseconds) {
     // however long the object lives; the step comes from the readings
     // themselves, so the wrap of `time` does not show in it.
     constexpr int64_t kSecond = 1000000000;
-    const int64_t elapsed = wallClockNanoseconds - startNanoseconds_;
+    const int64_t elapsed = steadyNanoseconds - startNanoseconds_;
     int64_t seconds = elapsed / kSecond;
     int64_t nanoseconds = elapsed % kSecond;
     if (nanoseconds < 0) {

@@ -1,6 +1,7 @@
 // The two clocks of an effect object: the shader clock (time, deltaTime,
-// frame), which runs on the wall clock or, with FX_DEMO_CLOCK, on the host
-// time; and the host time, tempo and bar phase the host sends between frames.
+// frame), which runs on the machine's steady clock or, with FX_DEMO_CLOCK, on
+// the host time; and the host time, tempo and bar phase the host sends
+// between frames.
 #pragma once
 
 #include <cmath>
@@ -16,7 +17,16 @@ class FrameClock {
   // seconds and a fraction, which keeps 0.1 ms for 68 years.
   static constexpr int64_t kTimePeriodSeconds = 4096;
 
-  // Starts the wall clock now.
+  // The machine's two clocks at one moment: the system clock, which time
+  // synchronisation or a user may step, and the steady clock, which never
+  // steps. The shader clock runs on the steady one, so a step of the system
+  // clock mid-show re-times no puff.
+  struct MachineClocks {
+    int64_t systemNanoseconds = 0;
+    int64_t steadyNanoseconds = 0;
+  };
+
+  // Starts the shader clock now.
   FrameClock();
 
   // A time that is not a finite number is ignored, so it reaches neither the
@@ -30,9 +40,9 @@ class FrameClock {
   }
 
   // Once per processed frame, before any uniform is sent.
-  void Advance() { Advance(DemoClockRequested(), WallClockNanoseconds()); }
-  // The same with the mode and the wall-clock reading given.
-  void Advance(bool demoClock, int64_t wallClockNanoseconds);
+  void Advance() { Advance(DemoClockRequested(), ReadMachineClocks().steadyNanoseconds); }
+  // The same with the mode and the steady clock's reading given.
+  void Advance(bool demoClock, int64_t steadyNanoseconds);
 
   float Time() const { return time_; }
   // The whole shader clock: seconds since the object was made (demonstration
@@ -49,11 +59,11 @@ class FrameClock {
   // Whether FX_DEMO_CLOCK was present the first time any clock asked; read
   // once per process.
   static bool DemoClockRequested();
-  // The wall clock the normal clock reads: the system's, unless a test has
-  // put a clock of its own in its place (null gives the system's back).
-  static int64_t WallClockNanoseconds();
-  using WallClockSource = int64_t (*)();
-  static void SetWallClockSource(WallClockSource source);
+  // The machine's clocks, unless a test has put clocks of its own in their
+  // place (null gives the machine's back).
+  static MachineClocks ReadMachineClocks();
+  using MachineClockSource = MachineClocks (*)();
+  static void SetMachineClockSource(MachineClockSource source);
 
   // The start timestamp, for tests that drive Advance with readings of their own.
   int64_t StartNanoseconds() const { return startNanoseconds_; }
@@ -65,7 +75,7 @@ class FrameClock {
   float timeFraction_ = 0.0f;
   float deltaTime_ = 0.0f;
   float previousTime_ = 0.0f;
-  int64_t previousElapsed_ = 0;  // wall-clock nanoseconds since start, unwrapped
+  int64_t previousElapsed_ = 0;  // steady-clock nanoseconds since start, unwrapped
   int32_t frame_ = 0;
   double hostTime_ = 0.0;
   float bpm_ = 120.0f;

@@ -5,6 +5,23 @@
 
 namespace sdk {
 
+namespace {
+
+// Whether the texture's first level holds storage: a refused allocation
+// leaves its width 0. The caller's 2D binding is put back, as
+// CreateSampledTexture puts it back.
+bool LevelAllocated(GLuint texture) {
+  GLint lastTexture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+  return width > 0;
+}
+
+}  // namespace
+
 bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   if (Exists() || width <= 0 || height <= 0) return false;
   GLint maxSize = 0;
@@ -12,6 +29,18 @@ bool RenderTarget::Create(int width, int height, GLenum internalFormat) {
   if (width > maxSize || height > maxSize) return false;
   const GLenum pixelType = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
   texture_ = CreateSampledTexture(width, height, internalFormat, GL_RGBA, pixelType, nullptr);
+  if (!LevelAllocated(texture_)) {
+    // The driver refused the storage (GL_OUT_OF_MEMORY on a low-memory GPU):
+    // the error that raised is ours and is read off here, not left for the
+    // host. One error is read, and only after an allocation known to have
+    // failed, so a host error pending before is left alone as far as the
+    // driver lets us tell them apart: a driver that keeps only the first
+    // error dropped ours when the host's was pending, and the one read is
+    // then the host's; GL gives no way to tell them apart.
+    glGetError();
+    Release();
+    return false;
+  }
 
   glGenFramebuffers(1, framebuffer_.Address());
   GLenum status;

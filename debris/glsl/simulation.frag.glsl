@@ -70,6 +70,12 @@ Piece readPiece(int i) {
   vec4 st1 = texelFetch(s1Tex, t, 0);
   vec4 st2 = texelFetch(s2Tex, t, 0);
   vec4 st3 = texelFetch(s3Tex, t, 0);
+  // A piece whose state holds a value that is not finite reads as dead, all of it: a piece
+  // alive at a made-up place would be worse than one born afresh.
+  if (any(fxNonFinite(st0)) || any(fxNonFinite(st1)) || any(fxNonFinite(st2)) ||
+      any(fxNonFinite(st3))) {
+    st0 = st1 = st2 = st3 = vec4(0.0);
+  }
   return Piece(st0.xy, st0.zw, st1.x, st1.y, st1.z, st1.w, st2.x, st2.y, 0.0,
                st2.w > 0.1 ? st2.w : 1.0, st3.x, st3.y, st3.z, st3.w);
 }

@@ -15,6 +15,7 @@
 // short input reads zeros for what is missing. tools/fuzz.sh builds and runs it.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -403,6 +404,28 @@ class Session {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   }
 
+  // A float pipeline's input, RGBA16F or RGBA32F by `fill`: a float of any
+  // class here and there and, by the next bytes, a rectangle of one of them
+  // (NaN and the infinities among the likeliest) in every channel.
+  hostkit::HostTexture MakeFloatInput(uint32_t width, uint32_t height, uint32_t allocatedWidth,
+                                      uint32_t allocatedHeight, uint8_t fill) {
+    hostkit::FloatImage picture(width, height);
+    for (size_t i = 0; i < picture.rgba.size(); ++i)
+      picture.rgba[i] = i % 97 == 0 ? bytes_.AnyFloat() : static_cast<float>(i % 7) / 6.0f;
+    if (fill & 4) {
+      const float bad = bytes_.AnyFloat();
+      const uint32_t left = bytes_.Side() % width, bottom = bytes_.Side() % height;
+      const uint32_t right = std::min(width, left + 1 + bytes_.Byte() % 64);
+      const uint32_t top = std::min(height, bottom + 1 + bytes_.Byte() % 64);
+      for (uint32_t y = bottom; y < top; ++y) {
+        for (uint32_t x = left; x < right; ++x) std::fill_n(picture.Pixel(x, y), 4, bad);
+      }
+    }
+    return fill & 2
+               ? hostkit::HostTexture::CreateRGBAHalf(picture, allocatedWidth, allocatedHeight)
+               : hostkit::HostTexture::CreateRGBAFloat(picture, allocatedWidth, allocatedHeight);
+  }
+
   hostkit::HostTexture MakeInput() {
     const uint32_t width = bytes_.Side();
     const uint32_t height = bytes_.Side();
@@ -410,12 +433,7 @@ class Session {
     const uint32_t allocatedWidth = width + bytes_.Byte() % 64;
     const uint32_t allocatedHeight = height + bytes_.Byte() % 64;
     const uint8_t fill = bytes_.Byte();
-    if (fill & 1) {
-      hostkit::FloatImage picture(width, height);
-      for (size_t i = 0; i < picture.rgba.size(); ++i)
-        picture.rgba[i] = i % 97 == 0 ? bytes_.AnyFloat() : static_cast<float>(i % 7) / 6.0f;
-      return hostkit::HostTexture::CreateRGBAFloat(picture, allocatedWidth, allocatedHeight);
-    }
+    if (fill & 1) return MakeFloatInput(width, height, allocatedWidth, allocatedHeight, fill);
     hostkit::Image picture(width, height);
     for (size_t i = 0; i < picture.rgba.size(); ++i)
       picture.rgba[i] = static_cast<uint8_t>(i * fill + (i >> 9));

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -369,7 +371,7 @@ TEST(AnalysisProgramsGlslangTest, EveryProgramCompilesAndLinksWithTheReferenceCo
   for (const NamedProgram& program : AnalysisPrograms()) {
     const std::filesystem::path fragmentPath = folder / (std::string(program.name) + ".frag");
     const std::filesystem::path logPath = folder / (std::string(program.name) + ".log");
-    write(fragmentPath, program.fragment);
+    write(fragmentPath, fx::FrameworkFragmentText(program.fragment, {}));
     const std::string command = "glslangValidator -l \"" + vertexPath.string() + "\" \"" +
                                 fragmentPath.string() + "\" > \"" + logPath.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
@@ -1187,6 +1189,131 @@ TEST_F(AnalysisProgramsTest, OutputBlitCopiesAndStretchesItsSource) {
       ExpectTexel(stretched, x, y, {along(x), along(y), 0.25f, 0.75f}, kTolerance, "stretch");
     }
   }
+}
+
+// ---- Non-finite values ----
+
+bool AllFinite(const Picture& picture) {
+  return std::all_of(picture.texels.begin(), picture.texels.end(),
+                     [](float v) { return std::isfinite(v); });
+}
+
+// A past with one NaN texel and one infinite texel, as a broken frame leaves them.
+Picture WithBadTexels(Picture picture) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  picture.Set(picture.width / 2, picture.height / 2, {nan, nan, nan, nan});
+  picture.Set(1, 1, {inf, -inf, inf, inf});
+  return picture;
+}
+
+// Runs a temporal pass for `frames` frames, each drawn from the previous one's output as its
+// past, from `past` once with the bad texels planted in it and once without: every output must
+// be finite, and after `frames` frames the two runs must agree to `tolerance` everywhere.
+void ExpectBadPastIsGone(const std::string& what, const Picture& past, int frames, float tolerance,
+                         const std::function<Picture(const Picture&)>& step) {
+  Picture clean = past;
+  Picture broken = WithBadTexels(past);
+  for (int frame = 0; frame < frames; ++frame) {
+    clean = step(clean);
+    broken = step(broken);
+    EXPECT_TRUE(AllFinite(broken)) << what << ": frame " << frame << " is not finite";
+  }
+  int differing = 0;
+  for (size_t i = 0; i < clean.texels.size(); ++i) {
+    differing += std::fabs(clean.texels[i] - broken.texels[i]) > tolerance ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << what << ": still off after " << frames << " frames";
+}
+
+TEST_F(AnalysisProgramsTest, NonFinitePastOfTheFieldStabiliserIsGoneAtOnce) {
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_field_stabiliser_frag_glsl);
+  const GLuint current = Upload(Picture::Filled(8, 8, {0.5f, 0.4f, 0.3f, 0.2f}));
+  // Easing from a slightly different past: the bad texels restart at the current field, the
+  // others ease towards it, so the runs meet once both have arrived.
+  ExpectBadPastIsGone("field stabiliser", Picture::Filled(8, 8, {0.5f, 0.4f, 0.3f, 0.2f}), 2,
+                      kTolerance, [&](const Picture& past) {
+                        return Draw(program, 8, 8, {{"curTex", current}, {"prevTex", Upload(past)}},
+                                    {{"amin", 0.28f}, {"warm", 1.0f}});
+                      });
+}
+
+TEST_F(AnalysisProgramsTest, NonFinitePastOfTheMotionTrailIsGoneAtOnce) {
+  sdk::ShaderProgram& program = MaskWithMotion();
+  const GLuint input = Upload(Picture::Filled(16, 16, {0.3f, 0.3f, 0.3f, 1.0f}));
+  // A still picture with no trail: the bad texels and their neighbours must come back to 0.
+  ExpectBadPastIsGone("motion trail", Picture::Filled(8, 8, {0.0f, 0.0f, 0.3f, 1.0f}), 3,
+                      kTolerance, [&](const Picture& past) {
+                        return DrawOutputs(program, 8, 8, 2,
+                                           {{"inputTexture", input}, {"prevTex", Upload(past)}},
+                                           {{"maxUV", 1.0f, 1.0f},
+                                            {"fieldTexel", 1.0f / 8, 1.0f / 8},
+                                            {"sens", 0.5f},
+                                            {"decay", 0.0f},
+                                            {"warm", 1.0f}})[kMaskWithMotionMotion];
+                      });
+}
+
+TEST_F(AnalysisProgramsTest, NonFiniteInputTapsGiveAFiniteMaskAndNoMotion) {
+  Picture input = WithBadTexels(Picture::Filled(16, 16, {0.3f, 0.3f, 0.3f, 1.0f}));
+  const GLuint inputTexture = Upload(input);
+  const std::vector<Picture> out =
+      DrawOutputs(MaskWithMotion(), 8, 8, 2,
+                  {{"inputTexture", inputTexture},
+                   {"prevTex", Upload(Picture::Filled(8, 8, {0.0f, 0.0f, 0.3f, 1.0f}))}},
+                  {{"maxUV", 1.0f, 1.0f},
+                   {"fieldTexel", 1.0f / 8, 1.0f / 8},
+                   {"sens", 1.0f},
+                   {"decay", 0.9f},
+                   {"warm", 1.0f}});
+  EXPECT_TRUE(AllFinite(out[kMaskWithMotionMask]));
+  // Where a tap was not finite the frame tells nothing: no motion, and the previous luma kept;
+  // without a history there is no moving subject either.
+  ExpectEveryTexel(out[kMaskWithMotionMotion], {0.0f, 0.0f, 0.3f, 0.0f}, 1e-3f, "motion");
+  const Picture plain =
+      Draw(Program(fxglsl::analysis_mask_frag_glsl), 8, 8, {{"inputTexture", inputTexture}},
+           {{"maxUV", 1.0f, 1.0f},
+            {"fieldTexel", 1.0f / 8, 1.0f / 8},
+            {"maskMode", 0.0f},
+            {"lumaKey", 0.12f}});
+  EXPECT_TRUE(AllFinite(plain));
+}
+
+TEST_F(AnalysisProgramsTest, NonFiniteInputOfTheInputStabiliserKeepsThePreviousPicture) {
+  sdk::ShaderProgram& program = Program(fxglsl::analysis_input_stabiliser_frag_glsl);
+  const Rgba grey = {0.3f, 0.3f, 0.3f, 1.0f};
+  const Picture past = Picture::Filled(8, 8, grey);
+  const Picture out = Draw(
+      program, 8, 8, {{"inputTexture", Upload(WithBadTexels(past))}, {"prevTex", Upload(past)}},
+      {{"amin", 0.28f}, {"warm", 1.0f}});
+  ExpectEveryTexel(out, grey, kTolerance, "bad input texels keep the previous picture");
+}
+
+TEST_F(AnalysisProgramsTest, NonFiniteDisplacementGivesAFiniteInertiaLowPass) {
+  const Picture out =
+      Draw(Program(fx::InertiaLowpassText()), 32, 32,
+           {{"physTex", Upload(WithBadTexels(Picture::Filled(32, 32, {0, 0, 0.01f, 0.01f})))}},
+           {{"aspYX", 0.5f}});
+  EXPECT_TRUE(AllFinite(out));
+}
+
+TEST_F(PhysicsProgramTest, NonFinitePastOfThePhysicsIsGoneWithinAFewFrames) {
+  sdk::ShaderProgram& physics = Program(fxglsl::analysis_physics_frag_glsl);
+  const GLuint field = Upload(RampField(kPhysicsWidth, kPhysicsHeight, 0.5f, kRampSlope));
+  const Picture rest = Picture::Filled(kPhysicsWidth, kPhysicsHeight, {0, 0, 0, 0});
+  // The past is both targets: position (the picture stepped) and velocity, planted alike.
+  Picture cleanVelocity = rest, brokenVelocity = WithBadTexels(rest);
+  bool firstOfPair = true;
+  ExpectBadPastIsGone("physics", rest, 4, 1e-4f, [&](const Picture& position) {
+    Picture& velocity = firstOfPair ? cleanVelocity : brokenVelocity;
+    firstOfPair = !firstOfPair;
+    const std::vector<Picture> targets =
+        DrawPhysicsFrame({&physics}, kPhysicsWidth, kPhysicsHeight,
+                         {field, Upload(position), Upload(velocity), 0, 1.0f / 60, 1.0f, 1.0f});
+    EXPECT_TRUE(AllFinite(targets[0])) << "spring velocity";
+    velocity = targets[0];
+    return targets[1];
+  });
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -417,6 +419,64 @@ TEST_F(DebrisSimulation, InertiaZeroGivesOnlyTheRandomPartOfTheVelocity) {
     ASSERT_TRUE(expected.has_value()) << i;
     debris_test::ExpectPiecesNear(born[i], *expected, 1e-3f, i);
   }
+}
+
+// A live piece whose state holds a NaN or an infinity in any one value (a
+// driver fault, a bad frame upstream) reads as dead, all of it: after one
+// step every value of every piece is finite, the broken pieces are dead and
+// the others step as they would without them. Then the broken ones are born
+// again like any dead piece.
+TEST_F(DebrisSimulation, APieceWithANonFiniteValueIsDeadAndEveryValueStaysFinite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Broken {
+    const char* what;
+    float Piece::*value;
+    float bad;
+  };
+  const Broken broken[] = {{"x", &Piece::x, nan},       {"vy", &Piece::vy, inf},
+                           {"life", &Piece::life, nan}, {"spin", &Piece::spin, -inf},
+                           {"size", &Piece::size, inf}, {"lifeScale", &Piece::lifeScale, nan},
+                           {"z", &Piece::z, nan},       {"tiltSpeed", &Piece::tiltSpeed, -inf}};
+  constexpr int kFirstBroken = 80;
+  PieceSet before = HandMadePieces();
+  for (int k = 0; k < static_cast<int>(std::size(broken)); ++k) {
+    Piece& piece = before[kFirstBroken + k];
+    piece = Live(0.5f, 0.5f, 0.1f, 0.1f, 0.7f);
+    piece.*broken[k].value = broken[k].bad;
+  }
+  const auto expectFinite = [](const PieceSet& pieces) {
+    for (int i = 0; i < debris::kPieceCount; ++i) {
+      const Piece& p = pieces[i];
+      for (const float value :
+           {p.x, p.y, p.vx, p.vy, p.life, p.gravity, p.angle, p.spin, p.size, p.phase, p.spawned,
+            p.lifeScale, p.z, p.zVel, p.tilt, p.tiltSpeed}) {
+        EXPECT_TRUE(std::isfinite(value)) << "piece " << i;
+      }
+    }
+  };
+
+  const SimUniforms quiet;  // amount 0: no piece is born
+  const PieceSet after = Step(kSolid, quiet, before);
+  expectFinite(after);
+  const PieceSet clean = Step(kSolid, quiet, HandMadePieces());
+  for (int i = 0; i < debris::kPieceCount; ++i) {
+    if (i >= kFirstBroken && i < kFirstBroken + static_cast<int>(std::size(broken))) {
+      EXPECT_EQ(after[i].life, 0.0f) << broken[i - kFirstBroken].what;
+    } else {
+      debris_test::ExpectPiecesNear(after[i], clean[i], 0.0f, i);
+    }
+  }
+
+  SimUniforms births;
+  births.amount = 1.0f;
+  const PieceSet reborn = Step(kFragment, births, before, SilhouettePictures(0.3f));
+  expectFinite(reborn);
+  int bornAgain = 0;
+  for (int k = 0; k < static_cast<int>(std::size(broken)); ++k) {
+    bornAgain += reborn[kFirstBroken + k].life == 1.0f;
+  }
+  EXPECT_GT(bornAgain, 0) << "a broken piece is born again like any dead one";
 }
 
 }  // namespace

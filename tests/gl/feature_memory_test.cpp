@@ -141,4 +141,42 @@ TEST(FeatureMemory, APoolTargetUnusedForASecondGoesBackToGL) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Any viewport from a single pixel's column to a wide row draws, and the
+// fields, whose sides stay within 16 .. 960 texels, cost a thin column no more
+// than a wide picture: before the bound a 32 x 1080 column held fifteen
+// field-size targets of 48.8 MB each and 8 x 1080 failed every frame.
+TEST(FeatureMemory, AnyViewportDrawsAndAThinColumnCostsNoMoreThanAWidePicture) {
+  ASSERT_TRUE(fxtest::UseSharedGLContext());
+  struct Case {
+    uint32_t width, height;
+  };
+  const Case cases[] = {{1920, 1080}, {1, 1},    {1, 40},   {40, 1},   {8, 1080},
+                        {32, 1080},   {1080, 8}, {1, 4000}, {4000, 1}, {1080, 1920}};
+  long wideHeap = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::string error;
+    auto instance = fxtest::MeasuredInstance::Create(FX_PLUGIN_PATH, c.width, c.height, &error);
+    ASSERT_NE(instance, nullptr) << error;
+    EXPECT_TRUE(instance->Frames(3, 1.0 / 60.0)) << "a frame failed";
+    const long heap = instance->HeapHeld();
+    EXPECT_EQ(smoke_host::FirstInvalidPixel(instance->Picture()), "");
+    std::printf("heap held at %u x %u: %.1f MiB\n", c.width, c.height,
+                static_cast<double>(heap) / fxtest::kMiB);
+    if (c.width == 1920 && c.height == 1080) wideHeap = heap;
+    // The largest field-size target of a thin column or row is no larger than a wide one's.
+    for (const fxtest::TextureGroup& group : instance->Textures()) {
+      if (group.format == "RGBA16F") {
+        EXPECT_LE(group.width, 960);
+        EXPECT_LE(group.height, 960);
+      }
+    }
+    if (c.width < c.height / 2 || c.height < c.width / 2) {
+      EXPECT_LE(heap, wideHeap * 3 / 2) << "heap " << heap << ", 1920 x 1080 " << wideHeap;
+    }
+    instance->Release();
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

@@ -145,19 +145,17 @@ TEST(MaskField, TheTexturesBorderNeverReachesTheFields) {
   }
 }
 
-// A 1 x 40 viewport asks for a 480 x 19200 field, beyond what the GL can
-// make: the frame fails, and the next frame at a sensible size succeeds.
-TEST(FieldTargets, AFieldThatCannotBeMadeFailsTheFrameUntilItCan) {
+// A 1 x 40 viewport once asked for a 480 x 19200 field, beyond what the GL
+// can make, and failed every frame; its field now stops at 960 high with the
+// width following the aspect, and the frame draws.
+TEST(FieldTargets, AThinViewportGetsABoundedFieldAndDraws) {
   ProbeHost host(MotionParams::kOwn, kWidth, kHeight);
   ASSERT_TRUE(host.Ready());
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  ASSERT_LT(largest, 19200) << "this GL could make the field; the test needs a larger one";
   const hostkit::Image picture = UniformPicture(64, 32, Grey(0.5f));
 
   host.Resize(1, 40);
-  EXPECT_EQ(host.Frame(picture, 0.0), FF_FAIL);
-  EXPECT_EQ(host.Effect().Analysis().MaskField(), 0u) << "nothing is left half made";
+  ASSERT_EQ(host.Frame(picture, 0.0), FF_SUCCESS);
+  EXPECT_EQ(host.Effect().SeenFields().mask.height, 960);
 
   host.Resize(kWidth, kHeight);
   ASSERT_EQ(host.Frame(picture, 1.0 / 60), FF_SUCCESS);

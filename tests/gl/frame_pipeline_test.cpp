@@ -3,10 +3,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "effects/ruzudazerevo/dode_ruzudazerevo.h"
 #include "framework/fx_base.h"
+#include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
 #include "tests/gl/fields_test_support.h"
 
@@ -247,6 +250,41 @@ TEST(FramePipeline, StatePassesChainAndGLSetUpAgainStartsClean) {
   ASSERT_EQ(host->Frame(kGrey, 5.0 + 1.0 / 60), FF_SUCCESS);
   EXPECT_NEAR(host->Output().ReadFloat().Pixel(10, 10)[2], 3.0f, 1e-3);
   EXPECT_NE(host->EffectAs<PipelineProbe>().Memory().PreTarget(), nullptr);
+}
+
+// The state is the effect's memory: a NaN or an infinity in it (a driver
+// fault, a half-float overflow in an effect's own sums) is not carried on. The
+// probe's state counts up from its past, so a non-finite past would stay
+// non-finite for good; stored finite, it counts up again from 0.
+TEST(FramePipeline, ANonFiniteStateTexelStartsAgainAndEveryStateIsFinite) {
+  auto host = MakeHost({{8, 8}, true, 1}, 64, 36);
+  ASSERT_TRUE(host->Ready());
+  auto& probe = host->EffectAs<PipelineProbe>();
+  ASSERT_EQ(host->Frame(kGrey, 1.0 / 60), FF_SUCCESS);
+  ASSERT_EQ(host->Frame(kGrey, 2.0 / 60), FF_SUCCESS);
+  const sdk::RenderTarget* state = probe.Memory().StateTarget();
+  ASSERT_NE(state, nullptr);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float planted[3][4] = {{nan, nan, nan, nan}, {inf, 0, 0, 1}, {-inf, 0, 0, 1}};
+  {
+    sdk::Scoped2DTextureBinding binding(state->TextureId());
+    for (int i = 0; i < 3; ++i) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 4 * i, 5, 1, 1, GL_RGBA, GL_FLOAT, planted[i]);
+    }
+  }
+  for (int frame = 3; frame <= 5; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(host->Frame(kGrey, frame / 60.0), FF_SUCCESS);
+    const TexturePicture seen = ReadTexture(probe.Memory().StateTarget()->TextureId());
+    ASSERT_EQ(seen.rgba.size(), size_t{4} * seen.width * seen.height);
+    for (const float value : seen.rgba) ASSERT_TRUE(std::isfinite(value));
+    for (int i = 0; i < 3; ++i) {
+      // Stored as 0 in the frame after, then counting up like a cleared state.
+      EXPECT_EQ(seen.rgba[(size_t{5} * seen.width + 4 * i) * 4], static_cast<float>(frame - 3));
+    }
+    EXPECT_EQ(seen.rgba[(size_t{5} * seen.width + 1) * 4], static_cast<float>(frame));
+  }
 }
 
 TEST(FramePipeline, HistoryCapturesAtItsIntervalAndRefillsAfterAPause) {

@@ -148,6 +148,8 @@ void SmokeHost::SetInputTexture(hostkit::HostTexture texture) {
   input_ = std::move(texture);
 }
 
+void SmokeHost::UpdateInput(const hostkit::FloatImage& picture) { input_.Update(picture); }
+
 hostkit::FloatImage SmokeHost::Picture(int index) const {
   return instances_.at(static_cast<size_t>(index)).output.ReadFloat();
 }

@@ -80,6 +80,9 @@ class SmokeHost {
   void SetInput(const hostkit::Image& picture);
   // Replaces the input with a texture the caller made (the host owns it).
   void SetInputTexture(hostkit::HostTexture texture);
+  // Replaces the picture of the input texture, whatever its format; float
+  // values reach a float texture as they are, NaN and infinity included.
+  void UpdateInput(const hostkit::FloatImage& picture);
   uint32_t InputTextureId() const { return input_.Id(); }
   // Tells the plug-in a new viewport (the resize call); Draw keeps drawing
   // at kWidth x kHeight, as a host that announces one size and draws another.

@@ -1,5 +1,5 @@
 // A long show on the normal clock: the effect object driven in this process
-// with a wall clock of the test's own that runs at 60 frames per second
+// with machine clocks of the test's own that runs at 60 frames per second
 // across marks from 17 minutes to 30 days. The frame across each mark must
 // change the smoke like the ordinary frames around it: no wrap of the clock,
 // no loss of precision, re-times the puffs.
@@ -28,8 +28,12 @@ constexpr int kFramesBefore = 100;  // for the motion and the puffs to build up
 constexpr int kFramesAfter = 20;
 constexpr int kBlock = 16;
 
+// The test's machine: a steady clock, and a system clock that runs with it
+// but may be stepped by `fakeSystemStep`, as time synchronisation or a user
+// steps it.
 int64_t fakeNow = 0;
-int64_t FakeWallClock() { return fakeNow; }
+int64_t fakeSystemStep = 0;
+sdk::FrameClock::MachineClocks FakeMachineClocks() { return {fakeNow + fakeSystemStep, fakeNow}; }
 
 // The smoke's coverage: alpha averaged over 16 x 16 blocks.
 std::vector<double> BlockCoverage(const hostkit::FloatImage& picture) {
@@ -57,11 +61,13 @@ struct MarkResult {
 };
 
 // Runs a fresh effect object on the normal clock up to `mark` seconds after
-// its start and a little beyond.
-MarkResult RunAcross(int64_t markSeconds) {
+// its start and a little beyond; at the mark the system clock steps by
+// `systemStep` nanoseconds.
+MarkResult RunAcross(int64_t markSeconds, int64_t systemStep = 0) {
   const int64_t start = int64_t{1700000000} * kSecond;
   fakeNow = start;
-  sdk::FrameClock::SetWallClockSource(&FakeWallClock);
+  fakeSystemStep = 0;
+  sdk::FrameClock::SetMachineClockSource(&FakeMachineClocks);
   DODE_Ruzudazerevo effect;  // the clock starts now
   // A lifetime whose generations step away from every mark, so that the
   // frame across a mark is an ordinary one; Inertia 0 keeps ordinary frames
@@ -81,6 +87,7 @@ MarkResult RunAcross(int64_t markSeconds) {
     // Frame 0 is the first at or after the mark.
     const int64_t elapsed = markSeconds * kSecond + frame * kSecond / 60;
     fakeNow = start + elapsed;
+    fakeSystemStep = frame >= 0 ? systemStep : 0;
     const double seconds = static_cast<double>(elapsed) * 1e-9;
     smoke_host::Figure figure;
     figure.left = 0.6f + 0.35f * static_cast<float>(std::sin(seconds * 1.7));
@@ -106,7 +113,7 @@ MarkResult RunAcross(int64_t markSeconds) {
   effect.DeInitGL();
   output.Release();
   input.Release();
-  sdk::FrameClock::SetWallClockSource(nullptr);
+  sdk::FrameClock::SetMachineClockSource(nullptr);
 
   MarkResult result;
   const size_t firstAfter = 2 * kFramesAfter;
@@ -146,6 +153,31 @@ TEST(SmokeLongShow, FrameAcrossEveryMarkChangesTheSmokeLikeAnOrdinaryFrame) {
     // changed the smoke about three times as much as the median frame.
     EXPECT_LT(result.acrossMark, 1.3 * result.ordinary)
         << "across the mark " << result.acrossMark << ", ordinary " << result.ordinary;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The machine's clock stepped mid-show (a show laptop joining a network,
+// a manual change): the shader clock runs on the steady clock, so the frame
+// across the step is an ordinary one.
+TEST(SmokeLongShow, AStepOfTheSystemClockChangesTheSmokeLikeAnOrdinaryFrame) {
+  ASSERT_EQ(std::getenv("FX_DEMO_CLOCK"), nullptr) << "the normal clock is the one on test";
+  ASSERT_TRUE(fxtest::UseSharedGLContext());
+  struct Step {
+    const char* name;
+    int64_t nanoseconds;
+  };
+  const Step steps[] = {{"+1 h", 3600 * kSecond},
+                        {"-1 h", -3600 * kSecond},
+                        {"+3 s", 3 * kSecond},
+                        {"-3 s", -3 * kSecond}};
+  for (const Step& step : steps) {
+    const MarkResult result = RunAcross(100, step.nanoseconds);
+    SCOPED_TRACE(step.name);
+    EXPECT_GT(result.smoke, 1.0) << "the show still smokes";
+    EXPECT_GT(result.ordinary, 0.0) << "the smoke moves";
+    EXPECT_LT(result.acrossMark, 1.3 * result.ordinary)
+        << "across the step " << result.acrossMark << ", ordinary " << result.ordinary;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

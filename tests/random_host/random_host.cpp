@@ -436,16 +436,36 @@ class RandomHost {
     staleInstance_ = instance;
   }
 
+  // A float pipeline's input, RGBA16F or RGBA32F: wild channels here and
+  // there and, now and then, a rectangle of NaN or an infinity of either sign
+  // in every channel, as a broken effect earlier in the chain leaves it.
+  hostkit::HostTexture MakeFloatInput(uint32_t width, uint32_t height, uint32_t allocatedWidth,
+                                      uint32_t allocatedHeight) {
+    hostkit::FloatImage picture(width, height);
+    for (float& channel : picture.rgba)
+      channel = random_.Chance(0.01) ? random_.WildFloat() : random_.Uniform(0, 1);
+    if (random_.Chance(0.3)) {
+      static const std::array<float, 3> kNonFinite = {std::numeric_limits<float>::quiet_NaN(),
+                                                      std::numeric_limits<float>::infinity(),
+                                                      -std::numeric_limits<float>::infinity()};
+      const float bad = random_.Pick(kNonFinite);
+      const uint32_t left = random_.Below(width), bottom = random_.Below(height);
+      const uint32_t right = std::min(width, left + 1 + random_.Below(64));
+      const uint32_t top = std::min(height, bottom + 1 + random_.Below(64));
+      for (uint32_t y = bottom; y < top; ++y) {
+        for (uint32_t x = left; x < right; ++x) std::fill_n(picture.Pixel(x, y), 4, bad);
+      }
+    }
+    return random_.Chance(0.5)
+               ? hostkit::HostTexture::CreateRGBAHalf(picture, allocatedWidth, allocatedHeight)
+               : hostkit::HostTexture::CreateRGBAFloat(picture, allocatedWidth, allocatedHeight);
+  }
+
   hostkit::HostTexture MakeInput(uint32_t width, uint32_t height) {
     // Textures larger than the picture, now and then.
     const uint32_t allocatedWidth = random_.Chance(0.3) ? width + random_.Below(64) : width;
     const uint32_t allocatedHeight = random_.Chance(0.3) ? height + random_.Below(64) : height;
-    if (random_.Chance(0.2)) {
-      hostkit::FloatImage picture(width, height);
-      for (float& channel : picture.rgba)
-        channel = random_.Chance(0.01) ? random_.WildFloat() : random_.Uniform(0, 1);
-      return hostkit::HostTexture::CreateRGBAFloat(picture, allocatedWidth, allocatedHeight);
-    }
+    if (random_.Chance(0.2)) return MakeFloatInput(width, height, allocatedWidth, allocatedHeight);
     hostkit::Image picture(width, height);
     for (uint8_t& channel : picture.rgba) channel = static_cast<uint8_t>(random_.Below(256));
     return hostkit::HostTexture::CreateRGBA8(picture, allocatedWidth, allocatedHeight);

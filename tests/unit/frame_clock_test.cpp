@@ -49,7 +49,7 @@ TEST(FrameClock, DemoClockFollowsHostTime) {
   }
 }
 
-TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
+TEST(FrameClock, NormalClockRunsOnTheSteadyClockWithoutLimit) {
   sdk::FrameClock clock;
   const int64_t start = clock.StartNanoseconds();
   clock.Advance(false, start + kSecond / 60);
@@ -58,7 +58,7 @@ TEST(FrameClock, NormalClockRunsOnTheWallClockWithoutLimit) {
   clock.Advance(false, start + 10 * kSecond);
   EXPECT_NEAR(clock.Time(), 10.0f, 1e-4);
   EXPECT_NEAR(clock.DeltaTime(), 10.0f - 1.0f / 60.0f, 1e-4);
-  // A wall clock set back gives a negative step.
+  // A reading behind the last (a steady clock gives none) gives a negative step.
   clock.Advance(false, start + 9 * kSecond);
   EXPECT_NEAR(clock.DeltaTime(), -1.0f, 1e-4);
   EXPECT_EQ(clock.Frame(), 3);
@@ -130,6 +130,32 @@ TEST(DemoClockFlag, ReadOncePerProcess) {
     setenv("FX_DEMO_CLOCK", "", 1);
   }
   EXPECT_EQ(sdk::FrameClock::DemoClockRequested(), presentAtStart);
+}
+
+sdk::FrameClock::MachineClocks steppedMachine{0, 0};
+sdk::FrameClock::MachineClocks SteppedMachine() { return steppedMachine; }
+
+// The shader clock follows the steady clock: steps of the system clock by an
+// hour or a few seconds either way leave every frame's step at 1/60 s.
+TEST(FrameClock, NormalClockIgnoresStepsOfTheSystemClock) {
+  ASSERT_EQ(std::getenv("FX_DEMO_CLOCK"), nullptr) << "the normal clock is the one on test";
+  steppedMachine = {int64_t{1700000000} * kSecond, 5 * kSecond};
+  sdk::FrameClock::SetMachineClockSource(&SteppedMachine);
+  sdk::FrameClock clock;
+  const int64_t systemSteps[] = {0, 3600 * kSecond, -3600 * kSecond, 3 * kSecond, -3 * kSecond};
+  int frame = 0;
+  for (const int64_t step : systemSteps) {
+    steppedMachine.systemNanoseconds += step;
+    for (int i = 0; i < 3; ++i) {
+      ++frame;
+      steppedMachine.systemNanoseconds += kSecond / 60;
+      steppedMachine.steadyNanoseconds += kSecond / 60;
+      clock.Advance();
+      EXPECT_NEAR(clock.DeltaTime(), 1.0 / 60.0, 1e-6) << "frame " << frame;
+      EXPECT_NEAR(clock.Time(), frame / 60.0, 1e-5) << "frame " << frame;
+    }
+  }
+  sdk::FrameClock::SetMachineClockSource(nullptr);
 }
 
 }  // namespace

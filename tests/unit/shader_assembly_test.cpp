@@ -8,6 +8,7 @@
 #include "effects/ruzudazerevo/smoke_code.h"
 #include "framework/sanitiser.h"
 #include "framework_glsl.h"
+#include "sdk_glsl.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ TEST(ShaderAssemblyTest, MainFragmentCodeIsAssembledInOrder) {
 TEST(ShaderAssemblyTest, MemorySourcesAreAssembledInOrder) {
   const std::string effect = "void main() { fragColor = vec4(sqrt(i_uv.x)); }\n";
   const std::string copy = "void fxUnusedMainDor() { fragColor = vec4(sqrt(i_uv.x)); }\n";
-  const std::string front = std::string(kMemoryDeclarations) + std::string(fxglsl::safe_math_glsl);
+  const std::string front = std::string(kMemoryDeclarations) + std::string(fxglsl::safe_math_glsl) +
+                            std::string(sdkglsl::finite_glsl);
   EXPECT_EQ(fx::BuildPreSource(effect),
             "#define FX_PRE 1\n" + front +
                 Sanitised(fx::CommonLibraryText() + copy + std::string(fxglsl::pre_entry_glsl)));
@@ -101,10 +103,10 @@ TEST(ShaderAssemblyTest, MemorySourcesAreAssembledInOrder) {
 
 TEST(ShaderAssemblyTest, EntriesWriteTheClampedMemoryFunctions) {
   EXPECT_EQ(fxglsl::pre_entry_glsl,
-            "\nvoid main() { fragColor = clamp(fxPre(i_uv / maxUV), vec4(-65000.0), "
+            "\nvoid main() { fragColor = clamp(fxFinite(fxPre(i_uv / maxUV)), vec4(-65000.0), "
             "vec4(65000.0)); }\n");
   EXPECT_EQ(fxglsl::state_entry_glsl,
-            "\nvoid main() { fragColor = clamp(fxState(i_uv / maxUV), vec4(0.0), "
+            "\nvoid main() { fragColor = clamp(fxFinite(fxState(i_uv / maxUV)), vec4(0.0), "
             "vec4(65000.0)); }\n");
 }
 

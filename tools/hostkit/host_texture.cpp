@@ -66,19 +66,25 @@ HostTexture HostTexture::CreateRGBAFloat(const FloatImage& picture, uint32_t all
   return Create(picture, GL_RGBA32F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
-HostTexture HostTexture::CreateRGBAHalf(const FloatImage& picture) {
-  return Create(picture, GL_RGBA16F, GL_FLOAT, 0, 0);
+HostTexture HostTexture::CreateRGBAHalf(const FloatImage& picture, uint32_t allocatedWidth,
+                                        uint32_t allocatedHeight) {
+  return Create(picture, GL_RGBA16F, GL_FLOAT, allocatedWidth, allocatedHeight);
 }
 
-void HostTexture::Update(const Image& picture) {
+template <typename Picture>
+void HostTexture::UpdateWith(const Picture& picture, uint32_t pixelType) {
   if (id_ == 0 || picture.width != width_ || picture.height != height_) return;
   ScopedTexture2DBinding binding;
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const std::vector<uint8_t> rows = sdk::ReversedRows(picture.rgba, size_t{width_} * 4);
+  const auto rows = sdk::ReversedRows(picture.rgba, size_t{width_} * 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width_),
-                  static_cast<GLsizei>(height_), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+                  static_cast<GLsizei>(height_), GL_RGBA, pixelType, rows.data());
 }
+
+void HostTexture::Update(const Image& picture) { UpdateWith(picture, GL_UNSIGNED_BYTE); }
+
+void HostTexture::Update(const FloatImage& picture) { UpdateWith(picture, GL_FLOAT); }
 
 InputTexture HostTexture::AsInput() const {
   return InputTexture{id_, width_, height_, allocatedWidth_, allocatedHeight_};

@@ -25,10 +25,14 @@ class HostTexture {
   static HostTexture CreateRGBAFloat(const FloatImage& picture, uint32_t allocatedWidth = 0,
                                      uint32_t allocatedHeight = 0);
   // Half-float storage, as hosts often hand over their float pictures.
-  static HostTexture CreateRGBAHalf(const FloatImage& picture);
+  static HostTexture CreateRGBAHalf(const FloatImage& picture, uint32_t allocatedWidth = 0,
+                                    uint32_t allocatedHeight = 0);
 
   // Replaces the picture; it must have the size the texture was made with.
+  // A float picture may go into a texture of any format, a float one keeping
+  // what it holds, NaN and infinity included.
   void Update(const Image& picture);
+  void Update(const FloatImage& picture);
 
   InputTexture AsInput() const;
   uint32_t Id() const { return id_; }
@@ -38,6 +42,8 @@ class HostTexture {
   template <typename Picture>
   static HostTexture Create(const Picture& picture, uint32_t internalFormat, uint32_t pixelType,
                             uint32_t allocatedWidth, uint32_t allocatedHeight);
+  template <typename Picture>
+  void UpdateWith(const Picture& picture, uint32_t pixelType);
 
   uint32_t id_ = 0;
   uint32_t width_ = 0;

@@ -29,15 +29,17 @@ uniform float amin;
 uniform float warm;
 
 void main() {
-  vec4 c = texture(curTex, uv);
-  vec4 p = texture(prevTex, uv);
+  // A past texel that is not finite is taken as the current one: the field restarts there.
+  vec4 c = fxFinite(texture(curTex, uv));
+  vec4 p = fxFiniteOr(texture(prevTex, uv), c);
   vec4 k = clamp(amin + smoothstep(0.06, 0.35, abs(c - p)), 0.0, 1.0);
   vec4 smoothed = warm > 0.5 ? mix(p, c, k) : c;
   fragColor = smoothed;
 
   // Half floats like the smoothed field's target, so each copy rounds to its bits.
   ivec2 texel = ivec2(gl_FragCoord.xy);
-  vec4 before = texelFetch(physVTex, texel, 0);
+  // The physics' past, gathered finite: its neighbour sums never see a non-finite texel.
+  vec4 before = fxFinite(texelFetch(physVTex, texel, 0));
   flowInputsOut = vec4(smoothed.g, smoothed.a, before.b, before.a);
-  neighbourInputsOut = vec4(smoothed.g, texelFetch(physTex, texel, 0).rg, 0.0);
+  neighbourInputsOut = vec4(smoothed.g, fxFinite(texelFetch(physTex, texel, 0)).rg, 0.0);
 }

@@ -11,5 +11,6 @@ uniform sampler2D inputTexture;
 uniform vec2 maxUV;
 
 void main() {
-  fragColor = texture(inputTexture, uv * maxUV);
+  // An 8-bit target stores no NaN as anything defined: a float input's non-finite channel is 0.
+  fragColor = fxFinite(texture(inputTexture, uv * maxUV));
 }

@@ -12,6 +12,6 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D physTex;
 uniform float aspYX;
 
-vec2 goldenDiscTap(vec2 p) { return texture(physTex, clamp(p, 0.0, 1.0)).ba; }
+vec2 goldenDiscTap(vec2 p) { return fxFinite(texture(physTex, clamp(p, 0.0, 1.0))).ba; }
 
 void main() { fragColor = vec4(goldenDiscMean(uv, aspYX), 0.0, 1.0); }

@@ -20,8 +20,11 @@ uniform float amin;
 uniform float warm;
 
 void main() {
-  vec4 c = texture(inputTexture, uv);
+  // A float input's texel that is not finite keeps the previous picture's channel (the pair is
+  // 8-bit, so always finite: one test is enough); the rest stays within the half range so that
+  // the divisions below stay finite.
   vec4 p = texture(prevTex, uv);
+  vec4 c = clamp(fxFiniteOr(texture(inputTexture, uv), p), vec4(-65504.0), vec4(65504.0));
   float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
   float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
   // The pair is 8-bit: an easing step under half a level would round back to p.a, and an alpha

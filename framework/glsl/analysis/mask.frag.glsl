@@ -12,6 +12,7 @@
 //   fieldTexel    vec2       (1 / field width, 1 / field height)
 //   maskMode      float      0 alpha, 1 luma key, 2 whole picture (rounded to the nearest mode)
 //   lumaKey       float      straight-colour luma at the middle of the key ramp (0.12 by default)
+// Non-finite input channels count as 0; a non-finite texel of the motion field's past as 0.
 // WITH_MOTION only:
 //   prevTex       sampler2D  unit 1; the previous motion field (newer target of the pair)
 //   sens          float      Motion_Sens, 0..1; higher registers smaller luma changes
@@ -56,16 +57,18 @@ float movingSubjectEased(float mask, float history, float previous) {
 }
 
 // The motion field's texel, from the mean premultiplied luma of this frame's taps and the
-// mask of this texel.
-vec4 motionWith(float luma, float mask) {
-  vec4 p = texture(prevTex, uv);
+// mask of this texel. Where a tap of the input was not finite the frame tells nothing there:
+// no motion is measured and the previous luma stays for the next comparison.
+vec4 motionWith(float luma, float mask, bool measured) {
+  vec4 p = fxFinite(texture(prevTex, uv));
   float thr = mix(0.14, 0.012, sens);
-  float raw = smoothstep(thr, 2.5 * thr + 0.02, abs(luma - p.b)) * warm;
+  float raw = measured ? smoothstep(thr, 2.5 * thr + 0.02, abs(luma - p.b)) * warm : 0.0;
+  luma = measured ? luma : p.b;
   vec2 e = fieldTexel;
-  float neighbours = 0.25 * (texture(prevTex, uv + vec2(e.x, 0.0)).r +
-                             texture(prevTex, uv - vec2(e.x, 0.0)).r +
-                             texture(prevTex, uv + vec2(0.0, e.y)).r +
-                             texture(prevTex, uv - vec2(0.0, e.y)).r);
+  float neighbours = 0.25 * (fxFinite(texture(prevTex, uv + vec2(e.x, 0.0))).r +
+                             fxFinite(texture(prevTex, uv - vec2(e.x, 0.0))).r +
+                             fxFinite(texture(prevTex, uv + vec2(0.0, e.y))).r +
+                             fxFinite(texture(prevTex, uv - vec2(0.0, e.y))).r);
   // The trail spreads halfway to its neighbours and fades; fresh motion shows at full strength.
   float history = max(raw, mix(p.r, neighbours, 0.5) * decay);
   return vec4(history, raw, luma, movingSubjectEased(mask, history, p.a));
@@ -80,11 +83,16 @@ void main() {
 
   float maskSum = 0.0;
   float lumaSum = 0.0;
+  bool allFinite = true;
 #ifdef WITH_MOTION
   float premultipliedLuma[4];
 #endif
   for (int i = 0; i < 4; ++i) {
+    // A float input may hold anything: what is not finite counts as 0, and the rest stays
+    // within the half-float range of the field targets.
     vec4 c = texture(inputTexture, clamp(uv + taps[i], 0.0, 1.0) * maxUV);
+    allFinite = allFinite && !any(fxNonFinite(c));
+    c = fxHalfStorable(c);
 #ifdef WITH_MOTION
     premultipliedLuma[i] = dot(c.rgb, kLumaWeights);
 #endif
@@ -104,6 +112,6 @@ void main() {
 #ifdef WITH_MOTION
   motionOut = motionWith(0.25 * (premultipliedLuma[0] + premultipliedLuma[1] +
                                  premultipliedLuma[2] + premultipliedLuma[3]),
-                         maskSum * 0.25);
+                         maskSum * 0.25, allFinite);
 #endif
 }

@@ -48,8 +48,9 @@ float signalAt(vec2 q) { return signalOf(texture(flowInputs, q).rg); }
 
 void main() {
   vec4 field = texture(fieldTex, uv);
-  vec4 prevPos = texture(physTex, uv);
-  vec4 prevVel = texture(physVTex, uv);
+  // A past texel that is not finite restarts at rest.
+  vec4 prevPos = fxFinite(texture(physTex, uv));
+  vec4 prevVel = fxFinite(texture(physVTex, uv));
   vec2 e = fieldTexel;
 
 #ifdef QUIET_FLOW_WINDOW
@@ -120,6 +121,7 @@ void main() {
                                  3.0 * inertia * acceleration) * dt;
   vec2 displacement = clamp(prevPos.ba + springVel * dt, -0.08, 0.08);
 
-  springOut = vec4(springVel * warm, field.g, field.a);
-  positionOut = vec4(velocity, displacement * warm);
+  // Stored finite and within the half range whatever the sums came to.
+  springOut = fxHalfStorable(vec4(springVel * warm, field.g, field.a));
+  positionOut = fxHalfStorable(vec4(velocity, displacement * warm));
 }
