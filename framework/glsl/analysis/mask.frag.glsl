@@ -65,10 +65,12 @@ vec4 motionWith(float luma, float mask, bool measured) {
   float raw = measured ? smoothstep(thr, 2.5 * thr + 0.02, abs(luma - p.b)) * warm : 0.0;
   luma = measured ? luma : p.b;
   vec2 e = fieldTexel;
-  float neighbours = 0.25 * (fxFinite(texture(prevTex, uv + vec2(e.x, 0.0))).r +
-                             fxFinite(texture(prevTex, uv - vec2(e.x, 0.0))).r +
-                             fxFinite(texture(prevTex, uv + vec2(0.0, e.y))).r +
-                             fxFinite(texture(prevTex, uv - vec2(0.0, e.y))).r);
+  // A neighbour that is not finite makes the whole sum count as 0; guarded once, on the sum,
+  // so that the arithmetic of finite trails is the one it always was.
+  float neighbours = fxFinite(vec4(0.25 * (texture(prevTex, uv + vec2(e.x, 0.0)).r +
+                                           texture(prevTex, uv - vec2(e.x, 0.0)).r +
+                                           texture(prevTex, uv + vec2(0.0, e.y)).r +
+                                           texture(prevTex, uv - vec2(0.0, e.y)).r))).x;
   // The trail spreads halfway to its neighbours and fades; fresh motion shows at full strength.
   float history = max(raw, mix(p.r, neighbours, 0.5) * decay);
   return vec4(history, raw, luma, movingSubjectEased(mask, history, p.a));
