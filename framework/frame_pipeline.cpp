@@ -8,6 +8,7 @@
 #include "framework/texture_units.h"
 #include "framework_glsl.h"
 #include "sdk/pass_drawing.h"
+#include "sdk/scoped_bindings.h"
 
 namespace {
 
@@ -20,12 +21,11 @@ namespace {
 // dropped ours, and then the one read is the host's: GL gives no way to tell
 // the two apart.
 bool IsTexture2D(GLuint name) {
-  GLint previous = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glBindTexture(GL_TEXTURE_2D, name);
   GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  {
+    sdk::ScopedRestored2DTextureBinding binding(name);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  }
   if (static_cast<GLuint>(bound) == name) return true;
   glGetError();
   return false;

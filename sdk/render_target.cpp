@@ -11,12 +11,9 @@ namespace {
 // leaves its width 0. The caller's 2D binding is put back, as
 // CreateSampledTexture puts it back.
 bool LevelAllocated(GLuint texture) {
-  GLint lastTexture = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  ScopedRestored2DTextureBinding binding(texture);
   GLint width = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
   return width > 0;
 }
 

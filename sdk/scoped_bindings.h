@@ -48,6 +48,25 @@ class Scoped2DTextureBinding : public ScopedTextureBinding {
   explicit Scoped2DTextureBinding(GLuint texture) : ScopedTextureBinding(GL_TEXTURE_2D, texture) {}
 };
 
+// Binds a 2D texture on the active unit and gives the unit back the 2D
+// texture it had, for a short look at or set-up of one texture between other
+// code's bindings.
+class ScopedRestored2DTextureBinding {
+ public:
+  explicit ScopedRestored2DTextureBinding(GLuint texture) {
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  ~ScopedRestored2DTextureBinding() {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_));
+  }
+  ScopedRestored2DTextureBinding(const ScopedRestored2DTextureBinding&) = delete;
+  ScopedRestored2DTextureBinding& operator=(const ScopedRestored2DTextureBinding&) = delete;
+
+ private:
+  GLint previous_ = 0;
+};
+
 // Makes a program current; no program is current afterwards.
 class ScopedShaderBinding {
  public:
