@@ -31,6 +31,7 @@
 #include "sdk/shader_program.h"
 #include "sdk_glsl.h"
 #include "test_glsl.h"
+#include "tests/gl/glsl_reference.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace {
@@ -63,17 +64,10 @@ std::vector<NamedProgram> AnalysisPrograms() {
           {"output_blit", fxglsl::analysis_output_blit_frag_glsl}};
 }
 
-float Smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
 
-// Where the motion field's moving subject settles for a mask and a history.
-float MovingSubjectAim(float mask, float history) {
-  return Smoothstep(0.5f, 0.8f, mask) * Smoothstep(0.25f, 0.45f, history);
-}
+using fxtest::MovingSubjectAim;
+using fxtest::Smoothstep;
 
 // The uv coordinate of texel i's centre on an axis of `size` texels.
 float TexelCentre(int i, int size) {

@@ -9,9 +9,12 @@
 #include "sdk/pass_drawing.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk_glsl.h"
+#include "tests/gl/glsl_reference.h"
 #include "tests/gl/shared_gl_context.h"
 
 namespace debris_test {
+
+using fxtest::Smoothstep;
 
 namespace {
 
@@ -268,11 +271,6 @@ float H21(float x, float y) {
   y = Fract(y * 456.21f);
   const float d = x * (x + 45.32f) + y * (y + 45.32f);
   return Fract((x + d) * (y + d));
-}
-
-float Smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
 }
 
 Piece ReferenceStep(int i, const Piece& piece, const debris::Material& material,

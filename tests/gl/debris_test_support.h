@@ -52,7 +52,6 @@ struct FloatPicture {
 
 // The debris hash, in single precision like the GPU.
 float H21(float x, float y);
-float Smoothstep(float edge0, float edge1, float x);
 
 // The simulation's uniforms apart from the material row.
 struct SimUniforms {

@@ -3,10 +3,10 @@
 // by Motion_Decay per frame at 60 frames per second, whatever the frame rate.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "tests/gl/fields_test_support.h"
+#include "tests/gl/glsl_reference.h"
 
 namespace fxtest {
 namespace {
@@ -20,11 +20,6 @@ float Byte(int value) { return static_cast<float>(value) / 255.0f; }
 
 hostkit::Image GreyPicture(int greyByte, int width = kWidth, int height = kHeight) {
   return UniformPicture(width, height, {Byte(greyByte), Byte(greyByte), Byte(greyByte), 1.0f});
-}
-
-float Smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
 }
 
 // The raw motion a uniform luma change registers at a sensitivity.

@@ -20,6 +20,7 @@
 #include "sdk/fullscreen_quad.h"
 #include "sdk/scoped_bindings.h"
 #include "sdk/shader_program.h"
+#include "tests/gl/glsl_reference.h"
 #include "tests/gl/picture_check.h"
 #include "tests/gl/ruzudazerevo_gl_support.h"
 #include "tests/gl/shared_gl_context.h"
@@ -99,16 +100,7 @@ std::vector<float> FigureInput(int width, int height, float left) {
 
 bool IsNoPuff(const float* t) { return t[2] < 0.0f; }
 
-float Smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-// Where the moving subject settles for a mask and a motion history: the aim
-// the mask pass eases it towards.
-float SettledMovingSubject(float mask, float history) {
-  return Smoothstep(0.5f, 0.8f, mask) * Smoothstep(0.25f, 0.45f, history);
-}
+using fxtest::Smoothstep;
 
 // RGBA texels read back at the uniforms' size, as a picture to compare.
 hostkit::FloatImage Picture(std::vector<float> rgba, int width, int height) {
@@ -215,7 +207,7 @@ class SmokePuffsTest : public ::testing::Test {
     std::vector<float> field(texels * 4);
     for (size_t i = 0; i < texels; ++i) {
       const float mask = wholePicture_ ? 1.0f : inputRgba_.empty() ? 0.0f : inputRgba_[i * 4 + 3];
-      const float texel[4] = {history_, 1.0f, 0.5f, SettledMovingSubject(mask, history_)};
+      const float texel[4] = {history_, 1.0f, 0.5f, fxtest::MovingSubjectAim(mask, history_)};
       std::copy(texel, texel + 4, &field[i * 4]);
     }
     glDeleteTextures(1, &motion_);

@@ -5,9 +5,10 @@
 // of uv.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include "tests/gl/glsl_reference.h"
 
 namespace ruzudazerevo_ref {
 
@@ -27,10 +28,7 @@ inline V2 Floor(V2 a) { return {std::floor(a.x), std::floor(a.y)}; }
 
 inline float Fract(float v) { return v - std::floor(v); }
 
-inline float Smoothstep(float edge0, float edge1, float x) {
-  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
+using fxtest::Smoothstep;
 
 inline V2 Hash22(V2 p) {
   float qx = Fract(p.x * 0.1031f), qy = Fract(p.y * 0.1030f), qz = Fract(p.x * 0.0973f);
