@@ -24,6 +24,7 @@
 
 namespace {
 
+using smoke_host::kFrameInterval;
 using smoke_host::kHeight;
 using smoke_host::kWidth;
 
@@ -32,7 +33,6 @@ using smoke_host::kWidth;
 constexpr uint32_t kInputWidth = 640;
 constexpr uint32_t kInputHeight = 360;
 constexpr int kPatch = 40;
-constexpr double kFrameInterval = 1.0 / 60.0;
 constexpr int kBadFrame = 60;                // after a second of walking
 constexpr int kLastFrame = kBadFrame + 150;  // two and a half seconds after it
 constexpr int kSubjectReach = 8;             // output pixels around the figure left out
@@ -78,27 +78,16 @@ void BreakPatch(hostkit::FloatImage& picture, const smoke_host::Figure& figure) 
   }
 }
 
-// Output pixels with clear coverage farther than kSubjectReach pixels from
-// the figure: smoke, since the figure's dimmed copy and its line lie within.
+// Output pixels with clear coverage outside the figure and farther than
+// kSubjectReach pixels from its outline: smoke, since the figure's dimmed copy
+// and its line lie within.
 int SmokeBeyondSubject(const hostkit::FloatImage& output, const smoke_host::Figure& figure) {
   const hostkit::Image subject = smoke_host::FigurePicture(kWidth, kHeight, figure);
+  const std::vector<bool> nearOutline = smoke_host::EdgeBand(subject, kSubjectReach);
   int count = 0;
-  for (int y = 0; y < static_cast<int>(kHeight); ++y) {
-    for (int x = 0; x < static_cast<int>(kWidth); ++x) {
-      bool near = false;
-      for (int dy = -kSubjectReach; dy <= kSubjectReach && !near; ++dy) {
-        for (int dx = -kSubjectReach; dx <= kSubjectReach && !near; ++dx) {
-          const int sx = x + dx, sy = y + dy;
-          if (sx < 0 || sy < 0 || sx >= static_cast<int>(kWidth) ||
-              sy >= static_cast<int>(kHeight) ||
-              dx * dx + dy * dy > kSubjectReach * kSubjectReach) {
-            continue;
-          }
-          near = subject.rgba[(size_t(sy) * kWidth + size_t(sx)) * 4 + 3] > 0;
-        }
-      }
-      if (!near && output.Pixel(uint32_t(x), uint32_t(y))[3] > 0.05f) ++count;
-    }
+  for (size_t pixel = 0; pixel < nearOutline.size(); ++pixel) {
+    const bool beyond = !nearOutline[pixel] && subject.rgba[pixel * 4 + 3] == 0;
+    if (beyond && output.rgba[pixel * 4 + 3] > 0.05f) ++count;
   }
   return count;
 }
