@@ -103,11 +103,10 @@ Window LateWindow(const Options& options) {
 // The frames beyond a window's last that its figures read.
 uint32_t FramesBeyond(double fps) { return std::max(FrameAt(1.0 / 30.0, fps), BlinkFrames(fps)); }
 
-// The window's median overlaps and mean blinks, from the alphas of the frames
-// with smoke and without; both hold the window's frames and FramesBeyond.
+// The window's median overlaps and mean blinks, from the smoke of every
+// frame, which holds the window's frames and FramesBeyond.
 SmokeOverlaps OverlapsIn(const Window& window, double fps,
-                         const std::vector<std::vector<float>>& alphas,
-                         const std::vector<std::vector<float>>& plain) {
+                         const std::vector<std::vector<float>>& smoke) {
   const uint32_t apart = FrameAt(1.0 / 30.0, fps);
   const uint32_t blink = BlinkFrames(fps);
   std::vector<double> next;
@@ -115,12 +114,10 @@ SmokeOverlaps OverlapsIn(const Window& window, double fps,
   SmokeOverlaps overlaps;
   const uint32_t first = FrameAt(window.firstSecond, fps);
   const uint32_t last = FrameAt(window.lastSecond, fps);
-  const auto smokeAt = [&](uint32_t frame) { return SmokeOf(alphas[frame], plain[frame]); };
   for (uint32_t frame = first; frame <= last; ++frame) {
-    const std::vector<float> smoke = smokeAt(frame);
-    next.push_back(SmokeOverlap(smoke, smokeAt(frame + 1)));
-    thirtieth.push_back(SmokeOverlap(smoke, smokeAt(frame + apart)));
-    const SmokeBlinks blinks = BlinksBetween(smoke, smokeAt(frame + blink));
+    next.push_back(SmokeOverlap(smoke[frame], smoke[frame + 1]));
+    thirtieth.push_back(SmokeOverlap(smoke[frame], smoke[frame + apart]));
+    const SmokeBlinks blinks = BlinksBetween(smoke[frame], smoke[frame + blink]);
     overlaps.vanishes += blinks.vanishes / (last - first + 1);
     overlaps.appears += blinks.appears / (last - first + 1);
   }
@@ -210,19 +207,22 @@ bool MeasureCoherence(const Options& options, std::vector<CoherenceRow>* rows, s
       return false;
     }
     for (const float inertia : kInertias) {
-      std::vector<std::vector<float>> alphas;
+      std::vector<std::vector<float>> smoke;
       if (!RenderAlphas(options, WithSetting(options.settings, "Inertia", std::to_string(inertia)),
-                        fps, frames, &alphas, error)) {
+                        fps, frames, &smoke, error)) {
         return false;
       }
-      CoherenceRow row{fps, inertia, OverlapsIn(kEarly, fps, alphas, plain),
-                       OverlapsIn(late, fps, alphas, plain)};
+      // Each frame's alpha becomes its smoke, once.
+      for (uint32_t frame = 0; frame < frames; ++frame) {
+        smoke[frame] = SmokeOf(smoke[frame], plain[frame]);
+      }
+      CoherenceRow row{fps, inertia, OverlapsIn(kEarly, fps, smoke), OverlapsIn(late, fps, smoke)};
       if (withExtent) {
         const uint32_t width = options.width.value_or(kWidth);
         const uint32_t height = options.height.value_or(kHeight);
         row.area = row.coverage = row.spread = 0.0;
         for (uint32_t frame = extentFirst; frame <= extentLast; ++frame) {
-          const Extent extent = ExtentOf(SmokeOf(alphas[frame], plain[frame]), width, height);
+          const Extent extent = ExtentOf(smoke[frame], width, height);
           row.area += extent.area / (extentLast - extentFirst + 1);
           row.coverage += extent.coverage / (extentLast - extentFirst + 1);
           row.spread += extent.spread / (extentLast - extentFirst + 1);
