@@ -132,6 +132,18 @@ MarkResult RunAcross(int64_t markSeconds, int64_t systemStep = 0) {
   return result;
 }
 
+// The show still smokes and moves, and the frame across the mark or step does
+// not stand out of the ordinary ones: those vary by a factor of five or more
+// (the figure speeds up and slows down, generations step). A clock that
+// re-timed every generation there changed the smoke about three times as much
+// as the median frame.
+void ExpectAnOrdinaryFrameAcross(const MarkResult& result) {
+  EXPECT_GT(result.smoke, 1.0) << "the show still smokes";
+  EXPECT_GT(result.ordinary, 0.0) << "the smoke moves";
+  EXPECT_LT(result.acrossMark, 1.3 * result.ordinary)
+      << "across it " << result.acrossMark << ", ordinary " << result.ordinary;
+}
+
 TEST(SmokeLongShow, FrameAcrossEveryMarkChangesTheSmokeLikeAnOrdinaryFrame) {
   ASSERT_EQ(std::getenv("FX_DEMO_CLOCK"), nullptr) << "the normal clock is the one on test";
   ASSERT_TRUE(fxtest::UseSharedGLContext());
@@ -143,16 +155,8 @@ TEST(SmokeLongShow, FrameAcrossEveryMarkChangesTheSmokeLikeAnOrdinaryFrame) {
   const Mark marks[] = {{"17 min", 1024},    {"1 h 8 min", 4096}, {"4.5 h", 16384},
                         {"12 h", 12 * 3600}, {"24 h", 24 * 3600}, {"30 days", 30 * 86400}};
   for (const Mark& mark : marks) {
-    const MarkResult result = RunAcross(mark.seconds);
     SCOPED_TRACE(mark.name);
-    EXPECT_GT(result.smoke, 1.0) << "the show still smokes";
-    EXPECT_GT(result.ordinary, 0.0) << "the smoke moves";
-    // Ordinary changes vary by a factor of five or more (the figure speeds up
-    // and slows down, generations step): the frame across the mark must not
-    // stand out of them. A clock that re-timed every generation at the mark
-    // changed the smoke about three times as much as the median frame.
-    EXPECT_LT(result.acrossMark, 1.3 * result.ordinary)
-        << "across the mark " << result.acrossMark << ", ordinary " << result.ordinary;
+    ExpectAnOrdinaryFrameAcross(RunAcross(mark.seconds));
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -172,12 +176,8 @@ TEST(SmokeLongShow, AStepOfTheSystemClockChangesTheSmokeLikeAnOrdinaryFrame) {
                         {"+3 s", 3 * kSecond},
                         {"-3 s", -3 * kSecond}};
   for (const Step& step : steps) {
-    const MarkResult result = RunAcross(100, step.nanoseconds);
     SCOPED_TRACE(step.name);
-    EXPECT_GT(result.smoke, 1.0) << "the show still smokes";
-    EXPECT_GT(result.ordinary, 0.0) << "the smoke moves";
-    EXPECT_LT(result.acrossMark, 1.3 * result.ordinary)
-        << "across the step " << result.acrossMark << ", ordinary " << result.ordinary;
+    ExpectAnOrdinaryFrameAcross(RunAcross(100, step.nanoseconds));
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
